@@ -1,0 +1,96 @@
+// The spine of the game: the form's design and its three stage lists. Each
+// list reads top to bottom in the order its stages run.
+#include "game/game.h"
+
+std::unique_ptr<TMainForm> MainForm;
+
+TMainForm::TMainForm() {
+  Left = 192;
+  Top = 114;
+  Width = 870;
+  Height = 640;
+  Caption = "MainForm";
+  Color = clBtnFace;
+  Timer1.Interval = 33;
+  Timer1.Enabled = true;
+  Timer1.OnTimer = [this](TObject& S) { Timer1Timer(S); };
+  Timers.push_back(&Timer1);
+  OnCreate = [this](TObject& S) { FormCreate(S); };
+  OnPaint = [this](TObject& S) { FormPaint(S); };
+  OnMouseDown = [this](TObject& S, TMouseButton B, TShiftState Sh, int X, int Y) {
+    FormMouseDown(S, B, Sh, X, Y);
+  };
+  OnClose = [this](TObject& S, TCloseAction& A) { FormClose(S, A); };
+}
+
+void TMainForm::FormCreate(TObject&) {
+  MakeMarker(); // 1: the click marker
+  MarkX = -25;  // 2: marker out of sight
+  MarkY = -25;
+  Color = clNavy; // 3: window colour
+  HeroDir = 3;    // 4: hero and walk start values
+  GoLeft = true;
+  HeroX = 0;
+  HeroY = 0;
+  TargetX = HeroX;
+  BorderStyle = bsNone; // 5: borderless 800 x 600
+  Width = 800;
+  Height = 600;
+  InitBuffer(800, 400, clBlack); // 6: the screen buffer
+  ViewLastCol = 15;              // 7: the view
+  ViewLastRow = 7;
+  Map.ViewCol = 0;
+  Map.ViewRow = 0;
+  LoadTiles();                      // 8: tile slots 0 to 3
+  LoadMap(Map, "MainMap.map");      // 9: the level
+  BG = std::make_unique<TBitmap>(); // 10: the background image
+  BG->SetWidth(800);
+  BG->SetHeight(400);
+  CreateBG();        // 11: compose the first screen
+  LoadHeroSprites(); // 12: hero strips 1 to 4
+}
+
+void TMainForm::_ReDraw() {
+  ClearBuffer();                                       // 1
+  DrawToBuffer(0, 0, BG.get());                        // 2: background
+  DrawHero();                                          // 3: hero frame, then advance
+  DrawToBuffer(MarkX - 12, MarkY - 112, Marker.get()); // 4: marker
+  MoveHero();                                          // 5: motion step
+  ShowBuffer(0, 100, Canvas);                          // 6: to the window
+}
+
+void TMainForm::FormClose(TObject&, TCloseAction&) {
+  for (TTile& T : TileSet) // 1: tile pictures
+    FreeTile(T);
+  Free(BG);     // 2: background
+  FreeBuffer(); // 3: screen buffer
+}
+
+void TMainForm::FormPaint(TObject&) {
+  _ReDraw();
+}
+
+void TMainForm::Timer1Timer(TObject&) {
+  _ReDraw();
+}
+
+void ResetGame() {
+  MainForm.reset();
+  Map = TMap{};
+  for (TTile& T : TileSet)
+    T = TTile{};
+  BG.reset();
+  ViewLastCol = 0;
+  ViewLastRow = 0;
+  for (TSprite& S : HeroSprites)
+    S = TSprite{};
+  HeroX = HeroY = HeroDir = 0;
+  DrawnSlot = DrawnFrame = 0;
+  TargetX = 0;
+  GoLeft = InAir = false;
+  Marker.reset();
+  MarkX = MarkY = 0;
+  Buffer.reset();
+  BufferW = BufferH = 0;
+  BufferColor = clBlack;
+}

@@ -1,0 +1,153 @@
+// The application, its forms (windows), timers and mouse events: a small
+// stand-in for a desktop class library. Every event handler runs inside the
+// application's error handling (TApplication::Dispatch); the window system
+// itself sits behind a TBackend (SDL2 for the desktop, headless for tests).
+#pragma once
+
+#include "platform/graphics.h"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+// ---- Event types -------------------------------------------------------------
+
+// The sender of every event.
+class TObject {
+public:
+  virtual ~TObject() = default;
+};
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+
+// A set of TShiftStateItem.
+class TShiftState {
+public:
+  TShiftState() = default;
+  TShiftState(std::initializer_list<TShiftStateItem> Items) {
+    for (TShiftStateItem I : Items)
+      Include(I);
+  }
+  bool Contains(TShiftStateItem I) const { return (Bits >> I) & 1u; }
+  void Include(TShiftStateItem I) { Bits = std::uint8_t(Bits | (1u << I)); }
+  bool operator==(const TShiftState&) const = default;
+
+private:
+  std::uint8_t Bits = 0;
+};
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+
+// The system's button-face grey, a new form's colour.
+constexpr TColor clBtnFace = RGBColor(240, 240, 240);
+
+using TNotifyEvent = std::function<void(TObject& Sender)>;
+using TMouseEvent =
+    std::function<void(TObject& Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TCloseEvent = std::function<void(TObject& Sender, TCloseAction& Action)>;
+
+// ---- Timer ---------------------------------------------------------------------
+
+// Calls OnTimer every Interval milliseconds while Enabled, through the message loop.
+class TTimer : public TObject {
+public:
+  int Interval = 1000;
+  bool Enabled = true;
+  TNotifyEvent OnTimer;
+};
+
+// ---- Form ----------------------------------------------------------------------
+
+// A window. Its fields are read when the window is shown; its canvas draws
+// into the window's client pixels (Surface), which the backend presents.
+class TForm : public TObject {
+public:
+  TForm() : Canvas(Surface.Canvas) {}
+  TForm(const TForm&) = delete;
+  TForm& operator=(const TForm&) = delete;
+
+  TColor Color = clBtnFace; // fills every area to be repainted before OnPaint
+  TFormBorderStyle BorderStyle = bsSizeable;
+  int Left = 0; // screen position
+  int Top = 0;
+  int Width = 0; // client size (with bsNone the whole window)
+  int Height = 0;
+  std::string Caption;
+
+  TBitmap Surface; // the window's client pixels, sized when shown
+  TCanvas& Canvas; // draws on Surface
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnPaint;
+  TMouseEvent OnMouseDown;
+  TCloseEvent OnClose;
+
+  std::vector<TTimer*> Timers; // the form's timers, ticked by the message loop
+};
+
+// ---- Backend -------------------------------------------------------------------
+
+class TApplication;
+
+// The window system: shows the main form, runs the message loop, shows errors.
+class TBackend {
+public:
+  virtual ~TBackend() = default;
+  // Runs the message loop for the main form until App.Terminated.
+  virtual void Run(TApplication& App, TForm& Form) = 0;
+  // Shows Message in the error box and returns once it is dismissed.
+  virtual void ShowError(const std::string& Message) = 0;
+};
+
+// ---- Application ---------------------------------------------------------------
+
+class TApplication {
+public:
+  // Chooses the window system; must come before CreateForm.
+  void Initialize(std::unique_ptr<TBackend> WindowSystem);
+  // Makes a new form of type T in Ref (its design is applied by T's
+  // constructor), then runs its OnCreate. The first form is the main form.
+  template <class T>
+  void CreateForm(std::unique_ptr<T>& Ref) {
+    Ref = std::make_unique<T>();
+    if (!MainForm)
+      MainForm = Ref.get();
+    TForm& F = *Ref;
+    if (!Dispatch([&] {
+          if (F.OnCreate)
+            F.OnCreate(F);
+        }) &&
+        &F == MainForm)
+      StartFailed = true;
+  }
+  // Runs the message loop until Terminate; the program's exit status. When
+  // the main form's OnCreate failed, the loop does not run and it returns 1.
+  int Run();
+  // Ends the message loop after the current event.
+  void Terminate() { Terminated = true; }
+  // Runs Handler inside the error handling: a platform Exception is shown in
+  // the error box (a message already shown once is not shown again) and ends
+  // the handler. False when the handler raised.
+  bool Dispatch(const std::function<void()>& Handler);
+  // Asks the main form to close: OnClose, then Terminate.
+  void CloseMainForm();
+
+  TForm* MainForm = nullptr;
+  bool Terminated = false;
+  bool StartFailed = false;
+  TBackend* Backend() { return WindowSystem.get(); }
+
+private:
+  std::unique_ptr<TBackend> WindowSystem;
+  std::vector<std::string> Shown;
+};
+
+// The program's one application object.
+extern TApplication Application;
