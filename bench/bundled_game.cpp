@@ -1,0 +1,59 @@
+#include "bench/bundled_game.h"
+
+#include "bench/compare.h"
+#include "game/game.h"
+#include "platform/files.h"
+
+#include <unistd.h>
+
+namespace {
+
+struct TState {
+  int HeroX, HeroY, HeroDir, TargetX, ViewCol, MarkX, MarkY;
+  bool GoLeft, InAir;
+};
+TState Saved;
+
+} // namespace
+
+void StartBundledGame() {
+  static bool Started = false;
+  if (Started)
+    return;
+  Started = true;
+  // The game finds its level in the working directory and its pictures in
+  // the program's folder; the bundled data lies beside this program.
+  if (chdir(SystemPath(ProgramFolder()).c_str()) != 0)
+    Fail("cannot enter " + ProgramFolder());
+  if (!FileExists("MainMap.map"))
+    Fail("no bundled level MainMap.map in " + ProgramFolder());
+  Application.CreateForm(MainForm);
+  if (Application.StartFailed)
+    Fail("the game's start-up failed on the bundled level");
+  MainForm->Surface.SetSize(MainForm->Width, MainForm->Height);
+  MainForm->Canvas.Brush.Color = MainForm->Color;
+  MainForm->Canvas.FillRect(MainForm->Canvas.ClipRect());
+
+  // Let the hero fall onto the ground beneath its start and stand there.
+  for (int Frame = 0; Frame < 200 && (Frame < 2 || InAir); ++Frame)
+    MainForm->_ReDraw();
+  if (InAir)
+    Fail("the hero found no ground beneath its start in 200 frames");
+  TargetX = HeroX;
+  // The marker in the middle of the view, where a press would put it.
+  MarkX = 400;
+  MarkY = 300;
+  Saved = {HeroX, HeroY, HeroDir, TargetX, Map.ViewCol, MarkX, MarkY, GoLeft, InAir};
+}
+
+void RestoreGameState() {
+  HeroX = Saved.HeroX;
+  HeroY = Saved.HeroY;
+  HeroDir = Saved.HeroDir;
+  TargetX = Saved.TargetX;
+  Map.ViewCol = Saved.ViewCol;
+  MarkX = Saved.MarkX;
+  MarkY = Saved.MarkY;
+  GoLeft = Saved.GoLeft;
+  InAir = Saved.InAir;
+}
