@@ -3,6 +3,10 @@
 #include "bench/compare.h"
 #include "game/game.h"
 #include "platform/files.h"
+#include "platform/headless/headless.h"
+
+#include <iostream>
+#include <memory>
 
 #include <unistd.h>
 
@@ -27,12 +31,11 @@ void StartBundledGame() {
     Fail("cannot enter " + ProgramFolder());
   if (!FileExists("MainMap.map"))
     Fail("no bundled level MainMap.map in " + ProgramFolder());
+  Application.Initialize(std::make_unique<THeadlessBackend>(std::cerr));
   Application.CreateForm(MainForm);
-  if (Application.StartFailed)
+  // Shows the window and paints it once; the frames then run on our call.
+  if (Application.Run() != 0)
     Fail("the game's start-up failed on the bundled level");
-  MainForm->Surface.SetSize(MainForm->Width, MainForm->Height);
-  MainForm->Canvas.Brush.Color = MainForm->Color;
-  MainForm->Canvas.FillRect(MainForm->Canvas.ClipRect());
 
   // Let the hero fall onto the ground beneath its start and stand there.
   for (int Frame = 0; Frame < 200 && (Frame < 2 || InAir); ++Frame)
