@@ -43,6 +43,12 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 kill -TERM "$game_pid" 2>/dev/null || true
+# SIGTERM is a close request; a game stuck (in an error box, say) gets 5 s.
+for _ in $(seq 50); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -KILL "$game_pid" 2>/dev/null || true
 game_status=0
 wait "$game_pid" || game_status=$?
 game_pid=
