@@ -33,6 +33,10 @@ for target in bmp_fuzz level_fuzz; do
   for d in "fuzz/corpus/$target" "fuzz/corpus/${target%_fuzz}"; do
     [ -d "$d" ] && seeds+=("$d")
   done
+  options=()
+  for d in "fuzz/$target.dict" "fuzz/${target%_fuzz}.dict"; do
+    [ -f "$d" ] && options+=("-dict=$d")
+  done
   corpus=build/fuzz/corpus/$target
   artifacts=build/fuzz/findings/$target
   rm -rf "$artifacts"
@@ -41,7 +45,7 @@ for target in bmp_fuzz level_fuzz; do
   ran=$((ran + 1))
   found=0
   if ! "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" \
+      -print_final_stats=1 -artifact_prefix="$artifacts/" "${options[@]}" "$corpus" "${seeds[@]}" \
       >"build/fuzz/$target.log" 2>&1; then
     found=1
   fi
