@@ -67,6 +67,31 @@ inline void Paint(std::vector<std::uint32_t>& P, int W, int X0, int Y0, int X1, 
       P[static_cast<std::size_t>(Y) * W + X] = C;
 }
 
+// Puts a W x H picture into tile slot Slot the way a loaded tile holds it:
+// keyed on its own pixel (1, 1), drawn keyed when Transparent.
+inline void InstallTile(int Slot, int W, int H, std::vector<std::uint32_t> P, bool Transparent) {
+  TTile& T = TileSet[static_cast<std::size_t>(Slot)];
+  T.Pic = std::make_unique<TBitmap>();
+  T.Pic->Assign(W, H, std::move(P));
+  T.Pic->TransparentColor = T.Pic->Canvas.Pixel(1, 1);
+  T.Pic->Transparent = Transparent;
+}
+
+// Puts a strip of LastFrame + 1 frames of 25 x 25 into hero slot Slot the way
+// a loaded strip holds it: a keyed scratch frame, keyed on strip pixel (3, 1).
+inline void InstallStrip(int Slot, int LastFrame, std::vector<std::uint32_t> P) {
+  TSprite& S = HeroSprites[static_cast<std::size_t>(Slot)];
+  S.Sheet = std::make_unique<TBitmap>();
+  S.Sheet->Assign(25 * (LastFrame + 1), 25, std::move(P));
+  S.Frame = std::make_unique<TBitmap>();
+  S.Frame->TransparentColor = S.Sheet->Canvas.Pixel(3, 1);
+  S.Frame->Transparent = true;
+  S.Frame->SetWidth(25);
+  S.Frame->SetHeight(25);
+  S.FrameW = S.FrameH = 25;
+  S.LastFrame = LastFrame;
+}
+
 // A bottom-up 24-bit BMP file of W x H pixels (0x00RRGGBB, rows top to
 // bottom), written here so the tests do not lean on the decoder's own twin.
 inline std::vector<std::uint8_t> Bmp24(int W, int H, const std::vector<std::uint32_t>& P) {

@@ -69,6 +69,16 @@ const std::vector<std::string> NineRows = {
     "................", "................", "................",
     "................", "##.#############", "..#.............",
 };
+// A single cell in the top row, column 2.
+const std::vector<std::string> TopCell = {
+    "..#.............", "................", "................", "................",
+    "................", "................", "................", "................",
+};
+// A single cell in row 1, column 2.
+const std::vector<std::string> SecondRowCell = {
+    "................", "..#.............", "................", "................",
+    "................", "................", "................", "................",
+};
 const std::vector<std::string> TwoScreens = FlatLevel(2);
 const std::vector<std::string> ThreeScreens = FlatLevel(3);
 // Two screens; the second screen's first column is solid in the hero's row.
@@ -282,6 +292,35 @@ const TMotionCase MotionCases[] = {
      {Steps(36)},
      {.X = 272, .Y = 5, .Target = 400, .Air = true}},
 
+    // A hero 24 pixels into a row (off the 5-pixel grid) tells the probe
+    // 25 pixels below its top from the one 26 pixels below.
+    {"the ground probe under the first column is the second row beneath",
+     &Platform,
+     {.X = 340, .Y = 174, .Target = 340},
+     {Steps(1)},
+     {.X = 340, .Y = 175, .Target = 340}},
+    {"so is the ground probe beyond the last column",
+     &Platform,
+     {.X = 180, .Y = 174, .Target = 180},
+     {Steps(1)},
+     {.X = 180, .Y = 175, .Target = 180}},
+    {"the left-hand wall's lower probe is the first row beneath",
+     &TopCell,
+     {.X = 149, .Y = 24, .Target = 0, .Left = true},
+     {Steps(1)},
+     {.X = 150, .Y = 29, .Target = 0, .Left = true, .Air = true, .Dir = 1}},
+    // And one 49 pixels into a row tells the hero's top row from the next.
+    {"the right-hand wall's lower probe is in the hero's top row",
+     &TopCell,
+     {.X = 90, .Y = 49, .Target = 200},
+     {Steps(1)},
+     {.X = 76, .Y = 54, .Target = 200, .Air = true}},
+    {"the left-hand wall's upper probe is in the hero's top row",
+     &SecondRowCell,
+     {.X = 149, .Y = 49, .Target = 0, .Left = true},
+     {Steps(1)},
+     {.X = 147, .Y = 25, .Target = 0, .Left = true, .Dir = 1}},
+
     // Jumps
     {"a right press lifts the hero 80 pixels at once",
      &Flat,
@@ -482,9 +521,7 @@ TEST_F(Motion, AdvanceRecomposesTheBackground) {
   std::vector<std::string> L = FlatLevel(2);
   L[0][16] = '1'; // a picture only in the second screen's top-left cell
   BuildMap(L);
-  fixture::TScratchFolder Folder;
-  Folder.WritePicture("Data\\Plat.bmp", 50, 50, fixture::Solid(50, 50, RGBColor(1, 2, 3)));
-  LoadTiles();
+  fixture::InstallTile(1, 50, 50, fixture::Solid(50, 50, RGBColor(1, 2, 3)), false);
   MainForm->CreateBG();
   ASSERT_EQ(BG->Canvas.Pixel(10, 10), clWhite);
   Apply({.X = 752, .Target = 760});
