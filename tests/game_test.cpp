@@ -348,6 +348,55 @@ TEST_F(Game, LoadHeroSpritesWithoutFilesLeavesTheSlotsEmpty) {
   EXPECT_EQ(DrawnSlot, 0);
 }
 
+// ---- Loading from files ------------------------------------------------------------
+
+TEST_F(Game, TilesAndStripsLoadFromTheirFiles) {
+  fixture::TScratchFolder Folder;
+  Folder.WritePicture("Data\\Tree.bmp", 50, 50, TreePicture());
+  Folder.WritePicture("Data\\Plat.bmp", 50, 50, PlatPicture());
+  Folder.WritePicture("Data\\Cloud.bmp", 50, 50, CloudPicture());
+  Folder.WritePicture("Data\\Finish.bmp", 50, 50, FinishPicture());
+  const char* Strips[5] = {"", "Data\\MainHeroStep1.bmp", "Data\\MainHeroJump1.bmp",
+                           "Data\\MainHeroStep2.bmp", "Data\\MainHeroJump2.bmp"};
+  const int Last[5] = {0, 9, 8, 9, 8};
+  for (int S = 1; S <= 4; ++S)
+    Folder.WritePicture(Strips[S], 25 * (Last[S] + 1), 25, StripPicture(S, Last[S]));
+  LoadTiles();
+  LoadHeroSprites();
+
+  // Each slot's picture with its own transparency.
+  InitMap(Map, 16, 8);
+  for (int S = 0; S < 4; ++S)
+    Map.Pics[2 * S][0] = std::int16_t(S);
+  MainForm->CreateBG();
+  const std::vector<std::uint32_t> Cells[4] = {KeyedOverWhite(TreePicture(), Magenta),
+                                               PlatPicture(), KeyedOverWhite(CloudPicture(), Cyan),
+                                               KeyedOverWhite(FinishPicture(), clBlack)};
+  for (int S = 0; S < 4; ++S)
+    EXPECT_EQ(Mismatches(
+                  *BG, 100 * S, 0, 50, 50,
+                  [&](int X, int Y) { return Cells[S][std::size_t(Y) * 50 + X]; }, "loaded tile"),
+              0)
+        << "slot " << S;
+  const int Kinds[4] = {0, 1, 0, 0};
+  for (int S = 0; S < 4; ++S)
+    EXPECT_EQ(TileSet[S].Kind, Kinds[S]) << "slot " << S;
+
+  // Each strip with its own frame count: a cycle of LastFrame frames after 0.
+  HeroX = 300;
+  HeroY = 100;
+  for (int S = 1; S <= 4; ++S) {
+    HeroDir = S;
+    std::vector<int> Shown, Want = {0};
+    for (int I = 0; I <= Last[S] + 1; ++I)
+      Shown.push_back(DrawAndRead());
+    for (int I = 1; I <= Last[S]; ++I)
+      Want.push_back(I);
+    Want.push_back(1);
+    EXPECT_EQ(Shown, Want) << "slot " << S;
+  }
+}
+
 // ---- One whole frame -----------------------------------------------------------
 
 TEST_F(Game, AFrameShowsBackgroundHeroAndMarker) {
