@@ -116,8 +116,7 @@ void TSdlBackend::Handle(TApplication& App, TForm& Form, const SDL_Event& E) {
   case SDL_MOUSEBUTTONDOWN: {
     bool Known = false;
     TMouseButton Button = ButtonOf(E.button.button, Known);
-    if (!Known || E.button.windowID != SDL_GetWindowID(Window) ||
-        E.button.which == SDL_TOUCH_MOUSEID)
+    if (!Known || E.button.windowID != SDL_GetWindowID(Window))
       break;
     TShiftState Shift = PressShift(Button, E.button.clicks == 2);
     SDL_Keymod Mod = SDL_GetModState();
