@@ -481,6 +481,19 @@ const TBytes Good8 = MakeBmp({.Bits = 8, .Palette = Palette8, .Pixels = {5, 6, 7
 const TBytes Good24 = MakeBmp({.Bits = 24, .Pixels = TBytes(24, 7)});
 const TBytes GoodRle = MakeBmp({.Bits = 8, .Compression = 1, .Palette = {Black}, .Pixels = {0, 1}});
 
+// A blank RLE picture as wide as allowed, Height rows, Codes end-of-line codes.
+TBytes BlankRle(std::int32_t Height, int Codes) {
+  TBytes Eol;
+  for (int I = 0; I < Codes; ++I)
+    Eol.insert(Eol.end(), {0, 0});
+  return MakeBmp({.Width = MaxImageSide,
+                  .Height = Height,
+                  .Bits = 8,
+                  .Compression = 1,
+                  .Palette = {Black},
+                  .Pixels = Eol});
+}
+
 struct TErrorCase {
   const char* Name;
   TBytes File;
@@ -541,6 +554,8 @@ const TErrorCase ErrorCases[] = {
      "EReadError"},
     {"RLE picture far larger than its codes", With(With(GoodRle, 18, 4096, 4), 22, 4096, 4),
      "EInvalidGraphic"},
+    {"RLE picture its end-of-line codes can cover", BlankRle(64, 64), "picture"},
+    {"RLE picture beyond what its codes can cover", BlankRle(70, 64), "EInvalidGraphic"},
 };
 
 TEST(BmpDecode, EachFaultGivesItsError) {
@@ -554,7 +569,9 @@ TEST(BmpDecode, EachFaultGivesItsError) {
     LargestAllocation = 0;
     EXPECT_EQ(Outcome([&] { DecodeBmp(C.File); }), C.Expected);
     // Refused before the pixels: nothing near a row of the claimed picture.
-    EXPECT_LT(LargestAllocation, std::size_t(4096));
+    if (C.Expected != "picture") {
+      EXPECT_LT(LargestAllocation, std::size_t(4096));
+    }
   }
 }
 
