@@ -112,43 +112,12 @@ void PrintFrame(std::int64_t Frame, std::string& Line) {
   std::cout.write(Line.data(), std::streamsize(Line.size()));
 }
 
-// A 24-bit BMP of W x H pixels, bottom-up rows padded to 4 bytes.
-std::vector<std::uint8_t> EncodeShot(const TBitmap& Surface) {
-  const std::uint32_t W = std::uint32_t(Surface.Width()), H = std::uint32_t(Surface.Height());
-  const std::uint32_t Row = (W * 3 + 3) & ~3u, Size = 54 + Row * H;
-  std::vector<std::uint8_t> B(Size, 0);
-  auto Put16 = [&](std::size_t At, std::uint32_t V) {
-    B[At] = std::uint8_t(V);
-    B[At + 1] = std::uint8_t(V >> 8);
-  };
-  auto Put32 = [&](std::size_t At, std::uint32_t V) {
-    Put16(At, V & 0xFFFF);
-    Put16(At + 2, V >> 16);
-  };
-  B[0] = 'B';
-  B[1] = 'M';
-  Put32(2, Size);
-  Put32(10, 54);
-  Put32(14, 40);
-  Put32(18, W);
-  Put32(22, H);
-  Put16(26, 1);
-  Put16(28, 24);
-  Put32(34, Row * H);
-  for (std::uint32_t Y = 0; Y < H; ++Y) {
-    const std::uint32_t* Src = Surface.ScanLine(int(H - 1 - Y));
-    std::uint8_t* Dst = B.data() + 54 + std::size_t(Y) * Row;
-    for (std::uint32_t X = 0; X < W; ++X) {
-      Dst[3 * X] = GetBValue(Src[X]);
-      Dst[3 * X + 1] = GetGValue(Src[X]);
-      Dst[3 * X + 2] = GetRValue(Src[X]);
-    }
-  }
-  return B;
-}
-
 void WriteShot(const TBitmap& Surface, const std::string& File) {
-  std::vector<std::uint8_t> Bytes = EncodeShot(Surface);
+  std::vector<std::uint32_t> Pixels;
+  Pixels.reserve(std::size_t(Surface.Width()) * std::size_t(Surface.Height()));
+  for (int Y = 0; Y < Surface.Height(); ++Y)
+    Pixels.insert(Pixels.end(), Surface.ScanLine(Y), Surface.ScanLine(Y) + Surface.Width());
+  std::vector<std::uint8_t> Bytes = EncodeBmp24(Surface.Width(), Surface.Height(), Pixels);
   std::FILE* F = std::fopen(File.c_str(), "wb");
   bool Ok = F && std::fwrite(Bytes.data(), 1, Bytes.size(), F) == Bytes.size();
   int Err = errno;

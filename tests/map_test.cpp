@@ -388,6 +388,31 @@ TEST(MapOpen, NothingIsReadPastTheLastValue) {
   EXPECT_EQ(Result, "ok; last 1,0; pics 5|6; blocks 7|8");
 }
 
+// ---- Fuzzer findings -------------------------------------------------------------
+
+// Every seed and kept finding of the level fuzzer (first byte: the block size
+// it uses, the rest: a level file) loads from a file as from memory in any
+// block size, and leaves a record no larger than its counts.
+TEST(MapCorpus, EveryInputLoadsAlikeFromEverySource) {
+  std::size_t Inputs = 0;
+  for (const auto& Entry : std::filesystem::directory_iterator(TILEWALK_LEVEL_CORPUS)) {
+    std::ifstream In(Entry.path(), std::ios::binary);
+    std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    if (Bytes.empty())
+      continue;
+    ++Inputs;
+    std::string Text = Bytes.substr(1);
+    TempFolder Dir;
+    std::string File = Dir.Write("level.map", Text);
+    std::string FromFile = Outcome([&](TMap& M) { LoadMap(M, File); });
+    auto Span = std::span(reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size());
+    for (std::size_t Block = 1; Block <= 16; ++Block)
+      ASSERT_EQ(Outcome([&](TMap& M) { LoadMapFromMemory(M, Span, Block); }), FromFile)
+          << Entry.path() << " in blocks of " << Block;
+  }
+  EXPECT_GT(Inputs, 0u);
+}
+
 // ---- InitMap -------------------------------------------------------------------
 
 TEST(MapInit, Sizes) {

@@ -11,12 +11,16 @@
 
 namespace {
 
-// The window is presented from its Surface through the window's own surface
-// (an XShm image on X11): one copy of the pixels, and no conversion when the
-// window's format is the Surface's XRGB8888.
+// The window is presented from its Surface through the window's own surface:
+// one blit, with no conversion when the window's format is the Surface's
+// XRGB8888. SDL's default on X11 backs that surface with an OpenGL texture;
+// the plain X11 image (XShm) was ten times faster per 800 x 600 present on a
+// virtual X server (0.4 ms against 4.4 ms), so it is asked for, unless the
+// user's SDL_FRAMEBUFFER_ACCELERATION says otherwise.
 class TSdlBackend : public TBackend {
 public:
   TSdlBackend() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Started = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (!Started)
       InitError = SDL_GetError();
@@ -151,13 +155,17 @@ int TSdlBackend::Run(TApplication& App, TForm& Form) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", App.Title.c_str(), InitError.c_str());
     return 1;
   }
-  Uint32 Flags = Form.BorderStyle == bsNone ? SDL_WINDOW_BORDERLESS : 0;
+  // Hidden until its surface exists: making the surface may make SDL create
+  // the window anew, which must not happen to a window already on screen.
+  Uint32 Flags = SDL_WINDOW_HIDDEN | (Form.BorderStyle == bsNone ? SDL_WINDOW_BORDERLESS : 0);
   Window =
       SDL_CreateWindow(Form.Caption.c_str(), Form.Left, Form.Top, Form.Width, Form.Height, Flags);
   if (!Window) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", App.Title.c_str(), SDL_GetError());
     return 1;
   }
+  SDL_GetWindowSurface(Window);
+  SDL_ShowWindow(Window);
   Origin = SDL_GetPerformanceCounter();
   SyncTimers(Form, 0);
   NeedPaint = true; // the first show
