@@ -205,7 +205,7 @@ TEST(BundledLevel, TheWalkthroughReachesTheFinishWithTheMouseAlone) {
   // It ends standing on the ground of the last screen beside the flag.
   const TFrame& End = Frames.back();
   EXPECT_EQ(End.ViewCol, Cols - 16);
-  EXPECT_EQ(End.HeroX, 652);
+  EXPECT_EQ(End.HeroX, 628);
   EXPECT_EQ(End.HeroY, 325);
   EXPECT_EQ(End.InAir, 0);
 }
