@@ -10,6 +10,7 @@ namespace {
 // the key colours that stand for "no pixel". No figure uses a key colour.
 
 constexpr std::uint32_t Ink = 0x222034; // outlines
+constexpr std::uint32_t Plum = 0x45283c;
 constexpr std::uint32_t Umber = 0x663931;
 constexpr std::uint32_t Brown = 0x8f563b;
 constexpr std::uint32_t Tan = 0xd9a066;
@@ -63,6 +64,25 @@ struct TCanvas {
         double Dx = (X - Cx) / Rx, Dy = (Y - Cy) / Ry;
         if (Dx * Dx + Dy * Dy <= 1.0)
           Set(X, Y, C);
+      }
+  }
+  // A ball lit from the upper left: Light on a spot near the top-left rim,
+  // Dark on a crescent along the lower right, Base between.
+  void Ball(double Cx, double Cy, double R, std::uint32_t Base, std::uint32_t Light,
+            std::uint32_t Dark) {
+    for (int Y = 0; Y < P.H; ++Y)
+      for (int X = 0; X < P.W; ++X) {
+        double Dx = X - Cx, Dy = Y - Cy;
+        if (Dx * Dx + Dy * Dy > R * R - 1) // no lone pixel at the four tips
+          continue;
+        double Lx = Dx + 0.4 * R, Ly = Dy + 0.4 * R;
+        std::uint32_t C = Base;
+        double Sx = Dx + 0.3 * R, Sy = Dy + 0.3 * R;
+        if (Sx * Sx + Sy * Sy > 0.9 * R * R)
+          C = Dark;
+        else if (Lx * Lx + Ly * Ly < 0.16 * R * R)
+          C = Light;
+        Set(X, Y, C);
       }
   }
   // A line of square dots Thick pixels wide.
@@ -142,43 +162,40 @@ TPicture MakePlat() {
 
 TPicture MakeTree() {
   TCanvas C(50, 50, Magenta);
-  // Trunk.
-  C.Rect(21, 30, 28, 49, Brown);
-  C.Rect(21, 30, 22, 49, Tan);
-  C.Rect(27, 30, 28, 49, Umber);
-  C.Rect(18, 47, 31, 49, Brown);
-  C.Rect(18, 47, 19, 49, Umber);
-  // Canopy from overlapping balls, then light from the upper left.
-  const double Balls[][3] = {{25, 15, 12}, {14, 22, 9}, {36, 22, 9},
-                             {25, 26, 11}, {17, 12, 7}, {33, 12, 7}};
+  // Trunk with a root flare, lit from the left.
+  C.Rect(21, 28, 28, 49, Brown);
+  C.Rect(19, 46, 30, 49, Brown);
+  C.Rect(21, 28, 22, 45, Tan);
+  C.Rect(19, 46, 20, 49, Tan);
+  C.Rect(27, 28, 28, 49, Umber);
+  C.Rect(29, 46, 30, 49, Umber);
+  C.Set(24, 36, Umber);
+  C.Set(25, 37, Umber);
+  C.Set(24, 41, Umber);
+  // Canopy: clusters of leaves, back ones first, each lit from the upper left.
+  const double Balls[][3] = {{36, 25, 9},  {14, 25, 9}, {25, 28, 10}, {32, 15, 10},
+                             {17, 14, 10}, {25, 10, 8}, {10, 20, 6},  {40, 18, 6}};
   for (auto& B : Balls)
-    C.Ellipse(B[0], B[1], B[2], B[2], Green);
-  C.Shade(Green, Teal, [](int X, int Y) { return X + Y > 52 || Y > 29; });
-  C.Shade(Green, Lime, [](int X, int Y) {
-    return (X - 19) * (X - 19) + (Y - 9) * (Y - 9) < 14 ||
-           (X - 11) * (X - 11) + (Y - 19) * (Y - 19) < 6;
-  });
-  C.Shade(Teal, Moss, [](int X, int Y) { return X + Y > 66 || Y > 33; });
+    C.Ball(B[0], B[1], B[2], Green, Lime, Teal);
   // A few apples.
-  C.Set(30, 18, Red);
-  C.Set(15, 26, Red);
-  C.Set(33, 29, Red);
-  C.Set(22, 20, Red);
+  const int Apples[][2] = {{30, 20}, {14, 27}, {36, 28}, {21, 18}, {26, 32}};
+  for (auto& A : Apples) {
+    C.Rect(A[0], A[1], A[0] + 1, A[1] + 1, Red);
+    C.Set(A[0], A[1], Rose);
+  }
   C.Outline(Ink);
   return C.P;
 }
 
 TPicture MakeCloud() {
   TCanvas C(50, 50, Magenta);
-  const double Balls[][3] = {{15, 29, 9}, {26, 23, 12}, {37, 29, 9}, {21, 31, 8}, {32, 31, 8}};
+  // Puffs lit from above, their undersides in the pale blue of shade.
+  const double Balls[][3] = {{11, 31, 7}, {20, 24, 10}, {31, 21, 11}, {40, 29, 7}, {27, 31, 8}};
   for (auto& B : Balls)
-    C.Ellipse(B[0], B[1], B[2], B[2], White);
-  // Flat base.
-  for (int Y = 37; Y < 50; ++Y)
-    for (int X = 0; X < 50; ++X)
-      C.Set(X, Y, Magenta);
-  C.Shade(White, Mist, [](int, int Y) { return Y >= 34; });
-  C.Shade(White, Mist, [](int X, int Y) { return X > 40 && Y > 27; });
+    C.Ball(B[0], B[1], B[2], White, White, Mist);
+  // A flat base.
+  C.Rect(0, 37, 49, 49, Magenta);
+  C.Shade(White, Mist, [](int, int Y) { return Y >= 35; });
   C.Outline(Silver);
   return C.P;
 }
@@ -218,34 +235,39 @@ struct TPose {
 };
 
 void DrawHero(TCanvas& C, const TPose& P) {
-  const double Cx = 12;
   const int B = P.Bob;
   const double HipY = 17 + B, ShoulderY = 12 + B;
-  // Back limbs first, in darker shades.
-  C.Line(Cx - 0.5, ShoulderY, P.BackHandX, P.BackHandY + B, 2, Navy);
-  C.Line(Cx, HipY, P.BackFootX, P.BackFootY - 1, 2, Indigo);
+  // Back limbs first, in the shade of the body.
+  C.Line(11.5, ShoulderY, P.BackHandX, P.BackHandY + B, 2, Navy);
+  C.Rect(int(P.BackHandX), int(P.BackHandY) + B + 1, int(P.BackHandX) + 1, int(P.BackHandY) + B + 1,
+         Tan);
+  C.Line(11, HipY, P.BackFootX, P.BackFootY - 1, 2, Plum);
   C.Rect(int(P.BackFootX) - 1, int(P.BackFootY), int(P.BackFootX) + 2, int(P.BackFootY), Umber);
-  // Body.
-  C.Rect(int(Cx) - 3, 11 + B, int(Cx) + 3, 17 + B, Blue);
-  C.Rect(int(Cx) - 3, 11 + B, int(Cx) - 3, 17 + B, Navy);
-  C.Rect(int(Cx) - 3, 17 + B, int(Cx) + 3, 17 + B, Umber);
-  C.Set(int(Cx) + 1, 17 + B, Yellow);
+  // Shirt and belt.
+  C.Rect(9, 11 + B, 15, 17 + B, Blue);
+  C.Rect(9, 11 + B, 9, 16 + B, Navy);
+  C.Rect(9, 17 + B, 15, 17 + B, Umber);
+  C.Set(14, 17 + B, Yellow);
   // Front leg and shoe.
-  C.Line(Cx + 1, HipY, P.FrontFootX, P.FrontFootY - 1, 2, Indigo);
+  C.Line(13, HipY, P.FrontFootX, P.FrontFootY - 1, 2, Indigo);
   C.Rect(int(P.FrontFootX) - 1, int(P.FrontFootY), int(P.FrontFootX) + 2, int(P.FrontFootY), Brown);
-  // Head.
-  C.Ellipse(Cx + 0.5, 6.5 + B, 4.6, 4.4, Skin);
-  C.Rect(int(Cx) - 4, 3 + B, int(Cx) + 4, 4 + B, Red); // cap
-  C.Rect(int(Cx) - 3, 2 + B, int(Cx) + 3, 2 + B, Red);
-  C.Rect(int(Cx) + 3, 5 + B, int(Cx) + 7, 5 + B, Rose);  // peak
-  C.Rect(int(Cx) - 4, 5 + B, int(Cx) - 2, 8 + B, Umber); // hair
-  C.Set(int(Cx) + 3, 7 + B, Ink);                        // eye
-  C.Set(int(Cx) + 5, 8 + B, Tan);                        // nose
-  C.Rect(int(Cx) - 1, 10 + B, int(Cx) + 3, 10 + B, Tan); // chin shade
-  // Front arm over the body, hand last.
-  C.Line(Cx + 0.5, ShoulderY, P.FrontHandX, P.FrontHandY + B, 2, Sky);
-  C.Rect(int(P.FrontHandX), int(P.FrontHandY) + B, int(P.FrontHandX) + 1, int(P.FrontHandY) + B + 1,
-         Skin);
+  C.Set(int(P.FrontFootX) + 2, int(P.FrontFootY) - 1, Brown);
+  // Head: face, cap with its peak to the front, hair at the back.
+  C.Ellipse(12.5, 6.5 + B, 4.6, 4.4, Skin);
+  C.Rect(8, 2 + B, 16, 4 + B, Red);
+  C.Rect(9, 1 + B, 15, 1 + B, Red);
+  C.Rect(10, 1 + B, 13, 2 + B, Rose);
+  C.Rect(15, 5 + B, 19, 5 + B, Red);
+  C.Rect(8, 5 + B, 10, 8 + B, Umber);
+  C.Set(11, 9 + B, Umber);
+  C.Set(11, 7 + B, Tan);             // ear
+  C.Rect(15, 6 + B, 15, 7 + B, Ink); // eye
+  C.Set(17, 8 + B, Tan);             // nose
+  C.Rect(12, 10 + B, 15, 10 + B, Tan);
+  // Front arm over the shirt, hand last.
+  C.Line(12.5, ShoulderY, P.FrontHandX, P.FrontHandY + B, 2, Sky);
+  C.Rect(int(P.FrontHandX), int(P.FrontHandY) + B + 1, int(P.FrontHandX) + 1,
+         int(P.FrontHandY) + B + 2, Skin);
   C.Outline(Ink);
 }
 
@@ -270,12 +292,12 @@ TPose WalkPose(int Frame) {
 TPose JumpPose(int Frame) {
   static const TPose Poses[9] = {
       {14, 24, 10, 24, 15, 15, 9, 15, 1},  // crouch
-      {14, 24, 10, 24, 16, 8, 8, 9, 0},    // push off, arms up
-      {15, 22, 9, 23, 17, 6, 7, 8, -1},    // leaving the ground
-      {16, 19, 10, 21, 17, 6, 7, 7, -2},   // knees up
-      {16, 18, 10, 20, 18, 9, 6, 10, -2},  // top of the jump
-      {16, 19, 10, 21, 18, 12, 6, 12, -2}, // arms out
-      {15, 21, 9, 22, 17, 14, 7, 14, -1},  // reaching down
+      {14, 24, 10, 24, 19, 9, 6, 9, 0},    // push off, arms swing up
+      {15, 22, 9, 23, 20, 6, 5, 7, -1},    // leaving the ground
+      {16, 19, 10, 21, 20, 5, 5, 6, -2},   // knees up
+      {16, 18, 10, 20, 20, 8, 4, 9, -2},   // top of the jump
+      {16, 19, 10, 21, 20, 11, 4, 12, -2}, // arms out
+      {15, 21, 9, 22, 18, 13, 6, 13, -1},  // reaching down
       {15, 23, 9, 24, 16, 15, 8, 15, 0},   // touching down
       {14, 24, 10, 24, 15, 15, 9, 15, 1},  // landing crouch
   };
