@@ -67,7 +67,8 @@ public:
 // ---- Form ----------------------------------------------------------------------
 
 // A window. Its fields are read when the window is shown; its canvas draws
-// into the window's client pixels (Surface), which the backend presents.
+// into the window's client pixels (Surface, sized to Width x Height by every
+// repaint), which the backend presents after each event it handled.
 class TForm : public TObject {
 public:
   TForm() : Canvas(Surface.Canvas) {}
@@ -82,7 +83,7 @@ public:
   int Height = 0;
   std::string Caption;
 
-  TBitmap Surface; // the window's client pixels, sized when shown
+  TBitmap Surface; // the window's client pixels, XRGB8888
   TCanvas& Canvas; // draws on Surface
 
   TNotifyEvent OnCreate;
