@@ -31,16 +31,10 @@ int TApplication::Run() {
   return WindowSystem->Run(*this, *MainForm);
 }
 
-bool TApplication::Dispatch(const std::function<void()>& Handler) {
-  try {
-    Handler();
-    return true;
-  } catch (const Exception& E) {
-    // A frame that fails on every tick would otherwise stack one box on another.
-    if (Shown.insert(E.Message()).second)
-      ShowError(E.Message());
-    return false;
-  }
+void TApplication::Report(const Exception& E) {
+  // A frame that fails on every tick would otherwise stack one box on another.
+  if (Shown.insert(E.Message()).second)
+    ShowError(E.Message());
 }
 
 void TApplication::ShowError(const std::string& Message) {

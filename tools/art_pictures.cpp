@@ -108,6 +108,38 @@ struct TCanvas {
             (Figure(X - 1, Y) || Figure(X + 1, Y) || Figure(X, Y - 1) || Figure(X, Y + 1)))
           Set(X, Y, C);
   }
+  // Fills with C every key pixel that no run of key pixels joins to the
+  // edge: such pinholes between outlined parts would show as specks.
+  void FillPinholes(std::uint32_t C) {
+    std::vector<char> Open(P.Pixels.size(), 0);
+    std::vector<int> Todo;
+    auto Visit = [&](int X, int Y) {
+      if (Inside(X, Y) && !Open[Y * P.W + X] && Get(X, Y) == Key) {
+        Open[Y * P.W + X] = 1;
+        Todo.push_back(Y * P.W + X);
+      }
+    };
+    for (int X = 0; X < P.W; ++X) {
+      Visit(X, 0);
+      Visit(X, P.H - 1);
+    }
+    for (int Y = 0; Y < P.H; ++Y) {
+      Visit(0, Y);
+      Visit(P.W - 1, Y);
+    }
+    while (!Todo.empty()) {
+      int At = Todo.back();
+      Todo.pop_back();
+      int X = At % P.W, Y = At / P.W;
+      Visit(X - 1, Y);
+      Visit(X + 1, Y);
+      Visit(X, Y - 1);
+      Visit(X, Y + 1);
+    }
+    for (std::size_t K = 0; K < P.Pixels.size(); ++K)
+      if (P.Pixels[K] == Key && !Open[K])
+        P.Pixels[K] = C;
+  }
   // Repaints pixels of colour From with To where Where(X, Y) holds.
   template <typename F>
   void Shade(std::uint32_t From, std::uint32_t To, F Where) {
@@ -269,6 +301,7 @@ void DrawHero(TCanvas& C, const TPose& P) {
   C.Rect(int(P.FrontHandX), int(P.FrontHandY) + B + 1, int(P.FrontHandX) + 1,
          int(P.FrontHandY) + B + 2, Skin);
   C.Outline(Ink);
+  C.FillPinholes(Ink);
 }
 
 TPose WalkPose(int Frame) {
