@@ -4,6 +4,7 @@
 // itself sits behind a TBackend (SDL2 for the desktop, headless for tests).
 #pragma once
 
+#include "platform/errors.h"
 #include "platform/graphics.h"
 
 #include <cstdint>
@@ -141,8 +142,18 @@ public:
   void Terminate() { Terminated = true; }
   // Runs Handler inside the error handling: a platform Exception is shown in
   // the error box (a message already shown once is not shown again) and ends
-  // the handler. False when the handler raised.
-  bool Dispatch(const std::function<void()>& Handler);
+  // the handler. False when the handler raised. (A template, so that handing
+  // over a handler never allocates: frames and presses allocate nothing.)
+  template <class F>
+  bool Dispatch(F&& Handler) {
+    try {
+      Handler();
+      return true;
+    } catch (const Exception& E) {
+      Report(E);
+      return false;
+    }
+  }
   // Shows Message in the backend's error box (on stderr without a backend).
   void ShowError(const std::string& Message);
 
@@ -169,6 +180,9 @@ public:
   TBackend* Backend() { return WindowSystem.get(); }
 
 private:
+  // Shows E's message, unless it was shown before.
+  void Report(const Exception& E);
+
   std::unique_ptr<TBackend> WindowSystem;
   std::set<std::string> Shown;
 };
