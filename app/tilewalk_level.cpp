@@ -92,12 +92,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   PrintMap(M);
+  // A full disk or a closed pipe must not pass for a level shown.
+  if (std::fflush(stdout) != 0) {
+    std::fputs("error: Cannot write to standard output\n", stderr);
+    return 1;
+  }
   if (Options.Picture.empty())
     return 0;
   try {
     WriteLevelPicture(M, Options.File, Options.Picture);
   } catch (const std::exception& E) {
-    std::fflush(stdout);
     ReportError(E);
     return 1;
   }

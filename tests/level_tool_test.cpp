@@ -131,6 +131,14 @@ TEST(LevelTool, OutputAndStatus) {
   }
 }
 
+TEST(LevelTool, UnwritableOutputIsAFailure) {
+  TempFolder Dir;
+  std::string Level = Dir.Write("level.map", "1\n1\n\n3\n4\n");
+  int Raw = std::system(("'" + Program + "' '" + Level + "' >/dev/full 2>/dev/null").c_str());
+  ASSERT_TRUE(WIFEXITED(Raw));
+  EXPECT_EQ(WEXITSTATUS(Raw), 1);
+}
+
 // ---- --picture -------------------------------------------------------------------
 
 // Writes a W x H BMP whose pixel (X, Y) is Pixel(X, Y).
