@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -258,34 +259,54 @@ std::vector<TFrame> Play(const std::string& Script, int& Status) {
   return Frames;
 }
 
-TEST(BundledLevel, TheWalkthroughReachesTheFinishWithTheMouseAlone) {
-  int Status = -1;
-  const std::vector<TFrame> Frames = Play(TILEWALK_WALKTHROUGH, Status);
-  EXPECT_EQ(Status, 0);
-  ASSERT_FALSE(Frames.empty());
+// Routes through the bundled level, each played with the mouse alone.
+struct TRoute {
+  const char* Name;
+  const char* Script;
+  int Wraps; // times the hero drops out of the bottom and comes back at the top
+};
 
-  // Every screen is visited, in order, and the view never skips one.
-  std::vector<int> Screens = {Frames[0].ViewCol};
-  int Wraps = 0;
-  for (std::size_t K = 1; K < Frames.size(); ++K) {
-    if (Frames[K].ViewCol != Screens.back())
-      Screens.push_back(Frames[K].ViewCol);
-    // Dropping out of the bottom brings the hero back at the top.
-    Wraps += Frames[K - 1].HeroY > 375 && Frames[K].HeroY == 5;
-  }
+const TRoute Routes[] = {
+    {"walkthrough: drops through the gaps of screens 2 and 3",
+     TILEWALK_SCRIPTS "/walkthrough.replay", 2},
+    {"platforms: jumps onto the platforms of screen 3", TILEWALK_SCRIPTS "/platforms.replay", 1},
+};
+
+TEST(BundledLevel, EveryRouteReachesTheFinish) {
   const int Cols = int(LevelRows()[0].size());
-  std::vector<int> Want;
-  for (int V = 0; V < Cols; V += 16)
-    Want.push_back(V);
-  EXPECT_EQ(Screens, Want);
-  EXPECT_GE(Wraps, 2) << "the gaps of screens 2 and 3 are dropped through";
+  for (const TRoute& Route : Routes) {
+    SCOPED_TRACE(Route.Name);
+    int Status = -1;
+    const std::vector<TFrame> Frames = Play(Route.Script, Status);
+    EXPECT_EQ(Status, 0);
+    ASSERT_FALSE(Frames.empty());
 
-  // It ends standing on the ground of the last screen beside the flag.
-  const TFrame& End = Frames.back();
-  EXPECT_EQ(End.ViewCol, Cols - 16);
-  EXPECT_EQ(End.HeroX, 628);
-  EXPECT_EQ(End.HeroY, 325);
-  EXPECT_EQ(End.InAir, 0);
+    // Every screen is visited, in order; the view never skips one.
+    std::vector<int> Screens = {Frames[0].ViewCol};
+    int Wraps = 0;
+    int HighestOnScreen3 = 400;
+    for (std::size_t K = 1; K < Frames.size(); ++K) {
+      const TFrame& F = Frames[K];
+      if (F.ViewCol != Screens.back())
+        Screens.push_back(F.ViewCol);
+      Wraps += Frames[K - 1].HeroY > 375 && F.HeroY == 5;
+      if (F.ViewCol == 32 && F.InAir == 0)
+        HighestOnScreen3 = std::min(HighestOnScreen3, F.HeroY);
+    }
+    std::vector<int> Want;
+    for (int V = 0; V < Cols; V += 16)
+      Want.push_back(V);
+    EXPECT_EQ(Screens, Want);
+    EXPECT_EQ(Wraps, Route.Wraps);
+    EXPECT_EQ(HighestOnScreen3, 125) << "stood on the high platform";
+
+    // It ends standing on the ground of the last screen beside the flag.
+    const TFrame& End = Frames.back();
+    EXPECT_EQ(End.ViewCol, Cols - 16);
+    EXPECT_EQ(End.HeroX, 628);
+    EXPECT_EQ(End.HeroY, 325);
+    EXPECT_EQ(End.InAir, 0);
+  }
 }
 
 } // namespace
