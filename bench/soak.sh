@@ -44,8 +44,9 @@ awk -v total="$frames" 'BEGIN {
 
 # The frame lines go through a pipe to a counter, so none is stored.
 mkfifo "$work/lines"
-awk '/^frame / { n++; last = $2 } /^error / { e++; if (e <= 5) print > "/dev/stderr" }
-     END { print n + 0, last + 0, e + 0 }' <"$work/lines" >"$work/summary" &
+awk '/^frame / { n++; last = $2; v = $7; sub(/^ViewCol=/, "", v); if (v + 0 != view) { view = v + 0; moves++ } }
+     /^error / { e++; if (e <= 5) print > "/dev/stderr" }
+     END { print n + 0, last + 0, e + 0, moves + 0 }' <"$work/lines" >"$work/summary" &
 counter_pid=$!
 start=$(date +%s.%N)
 ./"$out"/tilewalk-replay --dir "$out" "$work/script" >"$work/lines" &
@@ -64,7 +65,7 @@ wait "$replay_pid" || status=$?
 replay_pid=
 end=$(date +%s.%N)
 wait "$counter_pid"
-read -r counted last errors <"$work/summary"
+read -r counted last errors advances <"$work/summary"
 
 if [ -z "$early" ]; then
   echo "soak: tilewalk-replay ended (status $status) before its memory could be read" >&2
@@ -72,7 +73,7 @@ if [ -z "$early" ]; then
 fi
 seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')
 growth=$((late - early))
-echo "soak: $counted frames (last frame $last) in ${seconds} s, exit status $status, $errors error lines"
+echo "soak: $counted frames (last frame $last) in ${seconds} s, exit status $status, $errors error lines, $advances view advances"
 echo "soak: VmRSS $early KiB at $(awk -v a="$start" -v b="$early_at" 'BEGIN { printf "%.1f", b - a }') s, $late KiB near the end: $growth KiB more"
 fail=0
 [ "$status" -eq 0 ] || { echo "soak: tilewalk-replay ended with status $status" >&2; fail=1; }
