@@ -1,5 +1,9 @@
+// tilewalk: the game on the desktop.
 #include "game/game.h"
+#include "platform/sdl/sdl_backend.h"
 
 int main() {
-  return 0;
+  Application.Initialize(MakeSdlBackend());
+  Application.CreateForm(MainForm);
+  return Application.Run();
 }

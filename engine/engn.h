@@ -52,10 +52,14 @@ struct TMap {
 constexpr int MaxMapSide = 256;
 
 // Sizes M to Cols x Rows (1 to 256 each): view (0, 0), pictures -1, blocks 0.
+// Raises ERangeError, layers untouched, for a negative column count, a
+// negative row count with a column to size, or a count above 256.
 void InitMap(TMap& M, int Cols, int Rows);
 // Reads the level file FileName (relative to the working directory) into M,
-// whose layers are empty. Raises EInOutError (or ERangeError for negative
-// counts); M then holds what was stored before the failure.
+// whose layers are empty. Raises EInOutError (106 "Level size out of range:
+// ..." for a count of 0 or above 256, before anything is sized) or
+// ERangeError for negative counts; M then holds what was stored before the
+// failure.
 void LoadMap(TMap& M, const std::string& FileName);
 
 // ---- Tiles ---------------------------------------------------------------------

@@ -1,17 +1,100 @@
 #include "engine/engn.h"
 
+#include "engine/map_reader.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 
-// Placeholder until the level reader lands.
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Owns an open file descriptor; closing on the way out of a failed load.
+class TFileHandle {
+public:
+  explicit TFileHandle(int Fd) : Fd(Fd) {}
+  TFileHandle(const TFileHandle&) = delete;
+  TFileHandle& operator=(const TFileHandle&) = delete;
+  ~TFileHandle() {
+    if (Fd >= 0)
+      ::close(Fd);
+  }
+  int Get() const { return Fd; }
+  int Release() { return std::exchange(Fd, -1); }
+
+private:
+  int Fd;
+};
+
+// True when the folder that would hold Path exists: a missing file there is
+// "File not found", a missing folder on the way "Invalid filename".
+bool ParentFolderExists(const std::string& Path) {
+  std::string::size_type Slash = Path.find_last_of('/');
+  std::string Folder =
+      Slash == std::string::npos ? "." : Path.substr(0, std::max<std::size_t>(Slash, 1));
+  struct stat St {};
+  return ::stat(Folder.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+// Opens the level file for reading. Only regular files and pipes hold a
+// level: a folder (which open accepts) or a device (which could feed bytes
+// forever) is refused as access denied. The open does not wait for a pipe's
+// writer.
+int OpenLevelFile(const std::string& FileName) {
+  std::string Path = SystemPath(FileName);
+  int Fd;
+  do
+    Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  while (Fd < 0 && errno == EINTR);
+  if (Fd < 0) {
+    int Errno = errno;
+    if (Errno == ENOENT && !ParentFolderExists(Path))
+      throw SystemIoError(ENOTDIR);
+    throw SystemIoError(Errno);
+  }
+  TFileHandle File(Fd);
+  struct stat St {};
+  if (::fstat(Fd, &St) != 0)
+    throw SystemIoError(errno);
+  if (S_ISDIR(St.st_mode))
+    throw SystemIoError(EISDIR);
+  if (!S_ISREG(St.st_mode) && !S_ISFIFO(St.st_mode))
+    throw SystemIoError(EACCES);
+  int Flags = ::fcntl(Fd, F_GETFL);
+  if (Flags < 0 || ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0)
+    throw SystemIoError(errno);
+  return File.Release();
+}
+
+} // namespace
+
 void InitMap(TMap& M, int Cols, int Rows) {
   M.ViewCol = 0;
   M.ViewRow = 0;
-  M.LastCol = Cols - 1;
-  M.LastRow = Rows - 1;
-  M.Pics.assign(Cols, std::vector<std::int16_t>(Rows, -1));
-  M.Blocks.assign(Cols, std::vector<std::int16_t>(Rows, 0));
+  // Wrapping, as the 32-bit fields do: a count of -2147483648 must not overflow.
+  M.LastCol = int(unsigned(Cols) - 1u);
+  M.LastRow = int(unsigned(Rows) - 1u);
+  // Sizing refuses a negative column count, and a negative row count once
+  // there is a column to give it to; counts past the 8-bit fill counters are
+  // refused the same way rather than allocated.
+  if (Cols < 0 || (Rows < 0 && Cols >= 1) || Cols > MaxMapSide || Rows > MaxMapSide)
+    throw ERangeError();
+  int Height = std::max(Rows, 0);
+  M.Pics.assign(std::size_t(Cols), std::vector<std::int16_t>(std::size_t(Height), -1));
+  M.Blocks.assign(std::size_t(Cols), std::vector<std::int16_t>(std::size_t(Height), 0));
 }
 
-void LoadMap(TMap&, const std::string&) {
-  throw EInOutError(2, "File not found");
+void LoadMap(TMap& M, const std::string& FileName) {
+  TFileHandle File(OpenLevelFile(FileName));
+  auto Buffer = std::make_unique_for_overwrite<std::uint8_t[]>(LevelBlockSize);
+  TLevelText T(File.Get(), std::span(Buffer.get(), LevelBlockSize));
+  ReadLevel(M, T);
+  if (::close(File.Release()) != 0 && errno != EINTR)
+    throw SystemIoError(errno);
 }

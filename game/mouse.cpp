@@ -1,9 +1,44 @@
 #include "game/game.h"
 
+#include <algorithm>
+#include <limits>
+
 std::unique_ptr<TBitmap> Marker;
 int MarkX = 0;
 int MarkY = 0;
 
-void MakeMarker() {}
+namespace {
 
-void TMainForm::FormMouseDown(TObject&, TMouseButton, TShiftState, int, int) {}
+// The frame draws the marker at (MarkX - 12, MarkY - 112); keeping a press
+// this far from the bottom of the int range keeps that sum defined.
+constexpr int LowestMark = std::numeric_limits<int>::min() + 112;
+
+} // namespace
+
+void MakeMarker() {
+  Marker = std::make_unique<TBitmap>();
+  Marker->SetWidth(25);
+  Marker->SetHeight(25);
+  TCanvas& C = Marker->Canvas;
+  C.MoveTo(0, 12);
+  C.LineTo(25, 12);
+  C.MoveTo(12, 0);
+  C.LineTo(12, 25);
+}
+
+void TMainForm::FormMouseDown(TObject&, TMouseButton Button, TShiftState, int X, int Y) {
+  if (Button == mbLeft) {
+    // A press at the hero's own X keeps the walk it is on.
+    if (X != HeroX) {
+      TargetX = X;
+      GoLeft = HeroX >= X;
+    }
+    MarkX = std::max(X, LowestMark);
+    MarkY = std::max(Y, LowestMark);
+  } else if (Button == mbRight && !InAir) {
+    // InAir changes only in the motion step, so presses between two frames
+    // all lift the hero; the lift stops at the bottom of the int range.
+    HeroY =
+        HeroY < std::numeric_limits<int>::min() + 80 ? std::numeric_limits<int>::min() : HeroY - 80;
+  }
+}

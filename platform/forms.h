@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,11 +98,15 @@ public:
 class TApplication;
 
 // The window system: shows the main form, runs the message loop, shows errors.
+// A backend turns its own events into calls of TApplication's event delivery
+// (PaintForm, TickTimer, MouseDown, CloseMainForm), so every backend delivers
+// alike and every handler runs inside Dispatch.
 class TBackend {
 public:
   virtual ~TBackend() = default;
-  // Runs the message loop for the main form until App.Terminated.
-  virtual void Run(TApplication& App, TForm& Form) = 0;
+  // Shows Form and runs the message loop until App.Terminated; the program's
+  // exit status (1 when the window system cannot show the window).
+  virtual int Run(TApplication& App, TForm& Form) = 0;
   // Shows Message in the error box and returns once it is dismissed.
   virtual void ShowError(const std::string& Message) = 0;
 };
@@ -128,7 +133,8 @@ public:
       StartFailed = true;
   }
   // Runs the message loop until Terminate; the program's exit status. When
-  // the main form's OnCreate failed, the loop does not run and it returns 1.
+  // the main form's OnCreate failed (its error box already dismissed), the
+  // window is never shown and the status is 1.
   int Run();
   // Ends the message loop after the current event.
   void Terminate() { Terminated = true; }
@@ -136,18 +142,39 @@ public:
   // the error box (a message already shown once is not shown again) and ends
   // the handler. False when the handler raised.
   bool Dispatch(const std::function<void()>& Handler);
-  // Asks the main form to close: OnClose, then Terminate.
+  // Shows Message in the backend's error box (on stderr without a backend).
+  void ShowError(const std::string& Message);
+
+  // ---- Event delivery, called by the backends --------------------------------
+  // A repaint of the whole window: Surface sized to the form and filled with
+  // its Color, then OnPaint.
+  void PaintForm(TForm& F);
+  // One tick of T: OnTimer, when T is enabled.
+  void TickTimer(TTimer& T);
+  // A button press at window client (X, Y): OnMouseDown.
+  void MouseDown(TForm& F, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // The window system asks the main form to close: OnClose, then, unless the
+  // handler set Action to caNone, Terminate.
   void CloseMainForm();
+
+  // Forgets every form, error and the backend: a new program start (tests
+  // and drivers that run several games in one process).
+  void Reset();
 
   TForm* MainForm = nullptr;
   bool Terminated = false;
   bool StartFailed = false;
+  std::string Title; // the error box's title: the executable's name
   TBackend* Backend() { return WindowSystem.get(); }
 
 private:
   std::unique_ptr<TBackend> WindowSystem;
-  std::vector<std::string> Shown;
+  std::set<std::string> Shown;
 };
+
+// The Shift of a press of Button: the button itself, plus ssDouble for the
+// second press of a double click.
+TShiftState PressShift(TMouseButton Button, bool Double);
 
 // The program's one application object.
 extern TApplication Application;

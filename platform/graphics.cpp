@@ -108,6 +108,18 @@ void TCanvas::FillRect(const TRect& R) {
   int X1 = std::min(R.Right, Owner.Width()), Y1 = std::min(R.Bottom, Owner.Height());
   if (X0 >= X1 || Y0 >= Y1)
     return;
+  // Whole rows lie end to end: one fill. A colour of four equal bytes
+  // (black) is a memset, which the C library does with whole-line stores
+  // that need not read the memory first.
+  if (X1 - X0 == Owner.Width()) {
+    const std::size_t N = std::size_t(Y1 - Y0) * std::size_t(X1 - X0);
+    const TColor C = Brush.Color;
+    if ((C & 0xFF) * 0x01010101u == C)
+      std::memset(Owner.ScanLine(Y0), int(C & 0xFF), N * 4);
+    else
+      std::fill_n(Owner.ScanLine(Y0), N, C);
+    return;
+  }
   for (int Y = Y0; Y < Y1; ++Y)
     std::fill_n(Owner.ScanLine(Y) + X0, X1 - X0, Brush.Color);
 }
@@ -148,6 +160,14 @@ void TCanvas::Draw(int X, int Y, const TBitmap* Image) {
     return;
   const bool Keyed = Image->Transparent && Image->TransparentColor != clNone;
   const TColor Key = Image->TransparentColor;
+  // Whole rows of one image onto whole rows of another (the buffer onto the
+  // window, the background onto the buffer) lie end to end: one copy. An
+  // image drawn onto itself keeps the row by row copy below.
+  if (!Keyed && S.W == Image->Width() && S.W == Owner.Width() && Image != &Owner) {
+    std::memcpy(Owner.ScanLine(S.DY0), Image->ScanLine(S.SY0),
+                std::size_t(S.W) * std::size_t(S.H) * 4);
+    return;
+  }
   for (int Row = 0; Row < S.H; ++Row) {
     const std::uint32_t* Src = Image->ScanLine(S.SY0 + Row) + S.SX0;
     std::uint32_t* Dst = Owner.ScanLine(S.DY0 + Row) + S.DX0;

@@ -1,0 +1,333 @@
+// tilewalk-replay: runs the game on the headless window system from a script
+// of ticks, paints, presses and screenshots, and prints the game's state after
+// every frame. The interface is described in docs/replay.md.
+#include "game/game.h"
+#include "platform/bmp.h"
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int64_t MaxCount = 1'000'000'000; // largest N of tick and paint
+constexpr std::size_t MaxLine = 4096;            // longest script line
+
+// Exit statuses.
+constexpr int StatusStartFailed = 1;
+constexpr int StatusUsage = 2; // bad command line, bad script line, unreadable or unwritable file
+
+const char Usage[] = "usage: tilewalk-replay [--dir DIR] [--program-dir DIR] [SCRIPT]\n";
+
+struct TOptions {
+  std::string Dir;
+  std::string ProgramDir;
+  std::string Script; // empty or "-": standard input
+};
+
+// A failure of the driver itself: its message goes to stderr with status 2.
+struct TDriverError {
+  std::string Message;
+};
+
+std::optional<TOptions> ParseOptions(int Argc, char** Argv) {
+  TOptions O;
+  bool HaveScript = false;
+  for (int I = 1; I < Argc; ++I) {
+    std::string_view A = Argv[I];
+    if ((A == "--dir" || A == "--program-dir") && I + 1 < Argc) {
+      (A == "--dir" ? O.Dir : O.ProgramDir) = Argv[++I];
+    } else if (!HaveScript && (A == "-" || !A.starts_with("-"))) {
+      O.Script = A;
+      HaveScript = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return O;
+}
+
+// Path made absolute against Base, the folder the driver was started in.
+std::string Against(const fs::path& Base, const std::string& Path) {
+  fs::path P(Path);
+  return (P.is_absolute() ? P : Base / P).lexically_normal().string();
+}
+
+// ---- Output --------------------------------------------------------------------
+
+// Appends the decimal form of V.
+void Put(std::string& S, std::int64_t V) {
+  char Buf[24];
+  auto R = std::to_chars(Buf, Buf + sizeof Buf, V);
+  S.append(Buf, R.ptr);
+}
+
+// One line per frame, the game's state after it.
+void PrintFrame(std::int64_t Frame, std::string& Line) {
+  Line.assign("frame ");
+  Put(Line, Frame);
+  Line += " HeroX=";
+  Put(Line, HeroX);
+  Line += " HeroY=";
+  Put(Line, HeroY);
+  Line += " HeroDir=";
+  Put(Line, HeroDir);
+  Line += " Sprite=";
+  if (DrawnSlot == 0) {
+    Line += '-';
+  } else {
+    Put(Line, DrawnSlot);
+    Line += ':';
+    Put(Line, DrawnFrame);
+  }
+  Line += " ViewCol=";
+  Put(Line, Map.ViewCol);
+  Line += " InAir=";
+  Line += InAir ? '1' : '0';
+  Line += " TargetX=";
+  Put(Line, TargetX);
+  Line += " GoLeft=";
+  Line += GoLeft ? '1' : '0';
+  Line += " MarkX=";
+  Put(Line, MarkX);
+  Line += " MarkY=";
+  Put(Line, MarkY);
+  Line += '\n';
+  std::cout.write(Line.data(), std::streamsize(Line.size()));
+}
+
+void WriteShot(const TBitmap& Surface, const std::string& File) {
+  std::vector<std::uint32_t> Pixels;
+  Pixels.reserve(std::size_t(Surface.Width()) * std::size_t(Surface.Height()));
+  for (int Y = 0; Y < Surface.Height(); ++Y)
+    Pixels.insert(Pixels.end(), Surface.ScanLine(Y), Surface.ScanLine(Y) + Surface.Width());
+  std::vector<std::uint8_t> Bytes = EncodeBmp24(Surface.Width(), Surface.Height(), Pixels);
+  std::FILE* F = std::fopen(File.c_str(), "wb");
+  bool Ok = F && std::fwrite(Bytes.data(), 1, Bytes.size(), F) == Bytes.size();
+  int Err = errno;
+  if (F && std::fclose(F) != 0 && Ok) {
+    Ok = false;
+    Err = errno;
+  }
+  if (!Ok)
+    throw TDriverError{"cannot write \"" + File + "\": " + SystemErrorText(Err)};
+}
+
+// ---- Script --------------------------------------------------------------------
+
+// Reads one line without its line end into Line (at most MaxLine bytes kept).
+// False at the end of the input; TooLong when the line had more.
+bool ReadLine(std::istream& In, std::string& Line, bool& TooLong) {
+  Line.clear();
+  TooLong = false;
+  std::streambuf& B = *In.rdbuf();
+  int C = B.sbumpc();
+  if (C == std::char_traits<char>::eof())
+    return false;
+  for (; C != std::char_traits<char>::eof() && C != '\n'; C = B.sbumpc()) {
+    if (Line.size() < MaxLine)
+      Line += char(C);
+    else
+      TooLong = true;
+  }
+  if (!Line.empty() && Line.back() == '\r')
+    Line.pop_back();
+  return true;
+}
+
+std::vector<std::string_view> Words(std::string_view Line) {
+  std::vector<std::string_view> W;
+  std::size_t I = 0;
+  while (true) {
+    I = Line.find_first_not_of(" \t", I);
+    if (I == std::string_view::npos)
+      return W;
+    std::size_t E = Line.find_first_of(" \t", I);
+    W.push_back(Line.substr(I, E == std::string_view::npos ? E : E - I));
+    if (E == std::string_view::npos)
+      return W;
+    I = E;
+  }
+}
+
+// The decimal number T, when it lies in [Lo, Hi].
+std::optional<std::int64_t> Number(std::string_view T, std::int64_t Lo, std::int64_t Hi) {
+  std::int64_t V = 0;
+  auto R = std::from_chars(T.data(), T.data() + T.size(), V);
+  if (R.ec != std::errc() || R.ptr != T.data() + T.size() || V < Lo || V > Hi)
+    return std::nullopt;
+  return V;
+}
+
+std::string Quoted(std::string_view S) {
+  return "\"" + std::string(S) + "\"";
+}
+
+class TReplay {
+public:
+  TReplay(THeadlessBackend& Window, fs::path StartDir) : Window(Window), StartDir(StartDir) {}
+
+  // Runs one script line; false once the window has closed.
+  bool Run(std::string_view Line) {
+    std::vector<std::string_view> W = Words(Line);
+    if (W.empty() || W[0].starts_with("#"))
+      return true;
+    if (W[0] == "tick" || W[0] == "paint")
+      return Repeat(W);
+    if (W[0] == "press")
+      return Press(W);
+    if (W[0] == "shot")
+      return Shot(Line);
+    if (W[0] == "close") {
+      if (W.size() != 1)
+        throw TDriverError{"\"close\" takes nothing"};
+      return Close();
+    }
+    throw TDriverError{"unknown command " + Quoted(W[0])};
+  }
+
+  // The first paint of the window is frame 1.
+  void Started() { PrintFrame(++Frame, Line); }
+
+  bool Close() {
+    Window.Close();
+    return false;
+  }
+
+private:
+  bool Repeat(const std::vector<std::string_view>& W) {
+    std::optional<std::int64_t> N = 1;
+    if (W.size() > 2 || (W.size() == 2 && !(N = Number(W[1], 0, MaxCount))))
+      throw TDriverError{Quoted(W[0]) + " takes a count from 0 to " + std::to_string(MaxCount)};
+    bool Tick = W[0] == "tick";
+    for (std::int64_t I = 0; I < *N; ++I) {
+      int Frames = Tick ? Window.Tick() : Window.Paint() ? 1 : 0;
+      for (int F = 0; F < Frames; ++F)
+        PrintFrame(++Frame, Line);
+    }
+    return true;
+  }
+
+  bool Press(const std::vector<std::string_view>& W) {
+    if (W.size() != 4 && !(W.size() == 5 && W[4] == "double"))
+      throw TDriverError{"\"press\" takes BUTTON X Y [double]"};
+    TMouseButton Button;
+    if (W[1] == "left")
+      Button = mbLeft;
+    else if (W[1] == "right")
+      Button = mbRight;
+    else if (W[1] == "middle")
+      Button = mbMiddle;
+    else
+      throw TDriverError{"unknown button " + Quoted(W[1]) + " (left, right or middle)"};
+    const TForm& F = *Window.Form();
+    std::optional<std::int64_t> X = Number(W[2], 0, F.Width - 1);
+    std::optional<std::int64_t> Y = Number(W[3], 0, F.Height - 1);
+    if (!X || !Y)
+      throw TDriverError{"press at " + std::string(W[2]) + ", " + std::string(W[3]) +
+                         " lies outside the " + std::to_string(F.Width) + " x " +
+                         std::to_string(F.Height) + " window"};
+    Window.Press(Button, int(*X), int(*Y), W.size() == 5);
+    return true;
+  }
+
+  bool Shot(std::string_view L) {
+    std::size_t I = L.find("shot") + 4;
+    std::size_t B = L.find_first_not_of(" \t", I);
+    std::size_t E = L.find_last_not_of(" \t");
+    if (B == std::string_view::npos)
+      throw TDriverError{"\"shot\" takes a file name"};
+    WriteShot(Window.Form()->Surface, Against(StartDir, std::string(L.substr(B, E + 1 - B))));
+    return true;
+  }
+
+  THeadlessBackend& Window;
+  fs::path StartDir;
+  std::int64_t Frame = 0;
+  std::string Line; // the output line, reused
+};
+
+} // namespace
+
+int main(int Argc, char** Argv) {
+  std::ios::sync_with_stdio(false);
+  std::optional<TOptions> O = ParseOptions(Argc, Argv);
+  if (!O) {
+    std::cerr << Usage;
+    return StatusUsage;
+  }
+  std::error_code Ec;
+  fs::path StartDir = fs::current_path(Ec);
+  if (Ec) {
+    std::cerr << "tilewalk-replay: cannot read the current directory: " << Ec.message() << '\n';
+    return StatusUsage;
+  }
+
+  std::ifstream ScriptFile;
+  std::istream* In = &std::cin;
+  if (!O->Script.empty() && O->Script != "-") {
+    std::string Path = Against(StartDir, O->Script);
+    ScriptFile.open(Path, std::ios::binary);
+    if (!ScriptFile) {
+      std::cerr << "tilewalk-replay: cannot open " << Quoted(Path) << ": " << SystemErrorText(errno)
+                << '\n';
+      return StatusUsage;
+    }
+    In = &ScriptFile;
+  }
+  std::string Dir = O->Dir.empty() ? StartDir.string() : Against(StartDir, O->Dir);
+  if (::chdir(Dir.c_str()) != 0) {
+    std::cerr << "tilewalk-replay: cannot enter " << Quoted(Dir) << ": " << SystemErrorText(errno)
+              << '\n';
+    return StatusUsage;
+  }
+  SetProgramFolder(O->ProgramDir.empty() ? Dir : Against(StartDir, O->ProgramDir));
+
+  auto Backend = std::make_unique<THeadlessBackend>(std::cout);
+  THeadlessBackend& Window = *Backend;
+  Application.Initialize(std::move(Backend));
+  Application.CreateForm(MainForm);
+  if (Application.Run() != 0) {
+    std::cout.flush();
+    return StatusStartFailed;
+  }
+
+  TReplay Replay(Window, StartDir);
+  Replay.Started();
+  std::string Line;
+  bool TooLong = false;
+  for (std::int64_t LineNo = 1;; ++LineNo) {
+    try {
+      if (!ReadLine(*In, Line, TooLong)) {
+        Replay.Close(); // the end of the script closes the window
+        break;
+      }
+      if (TooLong)
+        throw TDriverError{"longer than " + std::to_string(MaxLine) + " bytes"};
+      if (!Replay.Run(Line))
+        break;
+    } catch (const TDriverError& E) {
+      std::cout.flush();
+      std::cerr << "line " << LineNo << ": " << E.Message << '\n';
+      return StatusUsage;
+    }
+  }
+  std::cout.flush();
+  return std::cout ? 0 : StatusUsage;
+}

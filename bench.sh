@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the benchmarks in release, and prints one
+# summary table: each benchmark with its peer measured in the same run, the
+# ratio and its target, then the frame pacing of the SDL2 backend under Xvfb.
+# Arguments go to the benchmark program (e.g. --benchmark_filter=Frame,
+# --verbose for Google Benchmark's own lines, --benchmark_out=FILE for JSON).
+# Exit status 1 when a target is missed.
+set -euo pipefail
+cd "$(dirname "$0")"
+. scripts/packages.sh
+scripts/deps.sh "${BENCH_PACKAGES[@]}"
+cmake --preset bench >/dev/null
+cmake --build --preset bench >build/bench-build.log 2>&1 || { cat build/bench-build.log; exit 2; }
+status=0
+build/bench/out/tilewalk_bench --benchmark_repetitions=5 --benchmark_min_time=0.2 "$@" || status=$?
+[ "$status" -le 1 ] || exit "$status"
+bench/pacing.sh build/bench/out/tilewalk --check || status=1
+exit "$status"

@@ -1,0 +1,217 @@
+// Heap allocations of the running game: once start-up is over, frames and
+// presses allocate nothing. This test program replaces the global operator
+// new and delete to count every allocation made while the count is on.
+#include "game/game.h"
+#include "platform/bmp.h"
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> Counting{false};
+std::atomic<long> Allocations{0};
+
+void* Allocate(std::size_t Size, std::size_t Align) {
+  if (Counting.load(std::memory_order_relaxed))
+    Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (Size == 0)
+    Size = 1;
+  void* P = Align <= alignof(std::max_align_t)
+                ? std::malloc(Size)
+                : std::aligned_alloc(Align, (Size + Align - 1) / Align * Align);
+  return P;
+}
+
+// Out of line, so the compiler does not pair the free with the new of its
+// caller and warn of a mismatch: every allocation here is a malloc.
+[[gnu::noinline]] void Release(void* P) noexcept {
+  std::free(P);
+}
+
+} // namespace
+
+void* operator new(std::size_t Size) {
+  if (void* P = Allocate(Size, 0))
+    return P;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t Size) {
+  return operator new(Size);
+}
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+  return Allocate(Size, 0);
+}
+void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept {
+  return Allocate(Size, 0);
+}
+void* operator new(std::size_t Size, std::align_val_t Align) {
+  if (void* P = Allocate(Size, std::size_t(Align)))
+    return P;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t Size, std::align_val_t Align) {
+  return operator new(Size, Align);
+}
+void operator delete(void* P) noexcept {
+  Release(P);
+}
+void operator delete[](void* P) noexcept {
+  Release(P);
+}
+void operator delete(void* P, std::size_t) noexcept {
+  Release(P);
+}
+void operator delete[](void* P, std::size_t) noexcept {
+  Release(P);
+}
+void operator delete(void* P, std::align_val_t) noexcept {
+  Release(P);
+}
+void operator delete[](void* P, std::align_val_t) noexcept {
+  Release(P);
+}
+void operator delete(void* P, std::size_t, std::align_val_t) noexcept {
+  Release(P);
+}
+void operator delete[](void* P, std::size_t, std::align_val_t) noexcept {
+  Release(P);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& Name, const std::vector<std::uint8_t>& Bytes) {
+  std::ofstream Out(Name, std::ios::binary);
+  Out.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+  ASSERT_TRUE(Out.good()) << Name;
+}
+
+// A W x H picture of Colour with a border of Key, so keyed drawing has work.
+std::vector<std::uint8_t> Picture(int W, int H, TColor Colour, TColor Key) {
+  std::vector<std::uint32_t> P(std::size_t(W) * H, Colour);
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X)
+      if (Y < 2 || X % 25 < 4)
+        P[std::size_t(Y) * W + X] = Key;
+  return EncodeBmp24(W, H, P);
+}
+
+// Two screens: ground along row 7, trees and clouds, a wall on the second
+// screen and the finish at its end.
+std::string Level() {
+  const int Cols = 32, Rows = 8;
+  std::ostringstream L;
+  L << Cols << "\n" << Rows << "\n\n";
+  for (int Layer = 0; Layer < 2; ++Layer) {
+    for (int C = 0; C < Cols; ++C) {
+      for (int R = 0; R < Rows; ++R) {
+        int V;
+        if (Layer == 0)
+          V = R == 7                 ? 1
+              : R == 1 && C % 3 == 0 ? 2
+              : R == 6 && C % 5 == 2 ? 0
+              : C == 31 && R == 6    ? 3
+                                     : -1;
+        else
+          V = R == 7 || (C == 22 && R == 6) ? 1 : 0;
+        L << V << (R + 1 < Rows ? " " : "\n");
+      }
+    }
+  }
+  return L.str();
+}
+
+class AllocTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() / ("tilewalk-alloc-" + std::to_string(getpid()));
+    fs::create_directories(Dir / "Data");
+    std::ofstream(Dir / "MainMap.map") << Level();
+    WriteFile(Dir / "Data" / "Tree.bmp", Picture(50, 50, RGBColor(0, 128, 0), clWhite));
+    WriteFile(Dir / "Data" / "Plat.bmp", Picture(50, 50, RGBColor(128, 64, 0), clBlack));
+    WriteFile(Dir / "Data" / "Cloud.bmp", Picture(50, 50, RGBColor(200, 200, 255), clNavy));
+    WriteFile(Dir / "Data" / "Finish.bmp", Picture(50, 50, RGBColor(255, 0, 0), clWhite));
+    for (const char* Strip : {"MainHeroStep1", "MainHeroStep2"})
+      WriteFile(Dir / "Data" / (std::string(Strip) + ".bmp"),
+                Picture(250, 25, RGBColor(255, 200, 0), RGBColor(1, 2, 3)));
+    for (const char* Strip : {"MainHeroJump1", "MainHeroJump2"})
+      WriteFile(Dir / "Data" / (std::string(Strip) + ".bmp"),
+                Picture(225, 25, RGBColor(255, 100, 0), RGBColor(1, 2, 3)));
+    OldDir = fs::current_path();
+    fs::current_path(Dir);
+    SetProgramFolder(Dir.string() + "/");
+  }
+
+  void TearDown() override {
+    Application.Reset();
+    ResetGame();
+    SetProgramFolder("");
+    fs::current_path(OldDir);
+    std::error_code Ignored;
+    fs::remove_all(Dir, Ignored);
+  }
+
+  fs::path Dir, OldDir;
+};
+
+struct TPress {
+  int Tick;
+  TMouseButton Button;
+  int X, Y;
+  bool Double;
+};
+
+TEST_F(AllocTest, FramesAndPressesAllocateNothing) {
+  std::ostringstream Errors;
+  Application.Reset();
+  ResetGame();
+  auto Backend = std::make_unique<THeadlessBackend>(Errors);
+  THeadlessBackend& Window = *Backend;
+  Application.Initialize(std::move(Backend));
+  Application.CreateForm(MainForm);
+  ASSERT_EQ(Application.Run(), 0) << Errors.str();
+  ASSERT_EQ(Errors.str(), "");
+
+  // Walks right to the next screen, jumps, turns back, presses in the
+  // bands and with the middle button, double clicks.
+  const std::vector<TPress> Presses = {
+      {5, mbLeft, 790, 300, false},   {120, mbRight, 400, 300, false},
+      {121, mbRight, 400, 300, true}, {300, mbLeft, 300, 50, false},
+      {420, mbMiddle, 10, 10, false}, {500, mbLeft, 780, 560, false},
+      {501, mbLeft, 780, 560, true},  {700, mbRight, 0, 0, false},
+      {800, mbLeft, 100, 250, false}, {950, mbLeft, 799, 599, false},
+  };
+  int Ticked = 0;
+  std::size_t Next = 0;
+  Allocations = 0;
+  Counting = true;
+  for (int Tick = 0; Tick < 1000; ++Tick) {
+    for (; Next < Presses.size() && Presses[Next].Tick == Tick; ++Next)
+      Window.Press(Presses[Next].Button, Presses[Next].X, Presses[Next].Y, Presses[Next].Double);
+    Ticked += Window.Tick();
+  }
+  Counting = false;
+  long Counted = Allocations;
+
+  EXPECT_EQ(Ticked, 1000);
+  EXPECT_EQ(Errors.str(), "");
+  EXPECT_EQ(Map.ViewCol, 16) << "the hero never reached the second screen";
+  EXPECT_EQ(Counted, 0) << "heap allocations in 1000 frames with " << Presses.size() << " presses";
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// Small levels and pictures for the game's tests, written by the tests
+// themselves: a level as rows of text, pictures as pixel lists saved as BMP
+// files into a scratch folder that stands in for the program's folder.
+#pragma once
+
+#include "game/game.h"
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fixture {
+
+// A level drawn as text, one string per map row, one character per column:
+// '#' solid with picture slot 1, '=' solid with no picture, '.' free and
+// empty, a digit 0 to 4 free with that picture slot. All rows are as long as
+// the first.
+inline void BuildMap(const std::vector<std::string>& Rows) {
+  const int Cols = static_cast<int>(Rows.front().size());
+  InitMap(Map, Cols, static_cast<int>(Rows.size()));
+  for (std::size_t R = 0; R < Rows.size(); ++R)
+    for (int C = 0; C < Cols; ++C) {
+      const char Ch = Rows[R][static_cast<std::size_t>(C)];
+      Map.Blocks[C][R] = (Ch == '#' || Ch == '=') ? 1 : 0;
+      Map.Pics[C][R] = Ch == '#' ? 1 : (Ch >= '0' && Ch <= '4') ? Ch - '0' : -1;
+    }
+}
+
+// One screen (16 x 8) of flat ground in row 7, repeated Screens times.
+inline std::vector<std::string> FlatLevel(int Screens = 1) {
+  std::vector<std::string> Rows(8, std::string(16 * Screens, '.'));
+  Rows[7] = std::string(16 * Screens, '#');
+  return Rows;
+}
+
+// The program-start state with the view set up, a 800 x 400 buffer, a main
+// form (the motion step recomposes the background through it) and BG.
+inline void StartGame() {
+  ResetGame();
+  MainForm = std::make_unique<TMainForm>();
+  InitBuffer(800, 400, clBlack);
+  ViewLastCol = 15;
+  ViewLastRow = 7;
+  HeroDir = 3;
+  GoLeft = true;
+  BG = std::make_unique<TBitmap>();
+  BG->SetWidth(800);
+  BG->SetHeight(400);
+}
+
+// A W x H picture, every pixel Fill.
+inline std::vector<std::uint32_t> Solid(int W, int H, TColor Fill) {
+  return std::vector<std::uint32_t>(static_cast<std::size_t>(W) * H, Fill);
+}
+
+// Paints the rectangle [X0, X1) x [Y0, Y1) of a W-wide picture.
+inline void Paint(std::vector<std::uint32_t>& P, int W, int X0, int Y0, int X1, int Y1, TColor C) {
+  for (int Y = Y0; Y < Y1; ++Y)
+    for (int X = X0; X < X1; ++X)
+      P[static_cast<std::size_t>(Y) * W + X] = C;
+}
+
+// Puts a W x H picture into tile slot Slot the way a loaded tile holds it:
+// keyed on its own pixel (1, 1), drawn keyed when Transparent.
+inline void InstallTile(int Slot, int W, int H, std::vector<std::uint32_t> P, bool Transparent) {
+  TTile& T = TileSet[static_cast<std::size_t>(Slot)];
+  T.Pic = std::make_unique<TBitmap>();
+  T.Pic->Assign(W, H, std::move(P));
+  T.Pic->TransparentColor = T.Pic->Canvas.Pixel(1, 1);
+  T.Pic->Transparent = Transparent;
+}
+
+// Puts a strip of LastFrame + 1 frames of 25 x 25 into hero slot Slot the way
+// a loaded strip holds it: a keyed scratch frame, keyed on strip pixel (3, 1).
+inline void InstallStrip(int Slot, int LastFrame, std::vector<std::uint32_t> P) {
+  TSprite& S = HeroSprites[static_cast<std::size_t>(Slot)];
+  S.Sheet = std::make_unique<TBitmap>();
+  S.Sheet->Assign(25 * (LastFrame + 1), 25, std::move(P));
+  S.Frame = std::make_unique<TBitmap>();
+  S.Frame->TransparentColor = S.Sheet->Canvas.Pixel(3, 1);
+  S.Frame->Transparent = true;
+  S.Frame->SetWidth(25);
+  S.Frame->SetHeight(25);
+  S.FrameW = S.FrameH = 25;
+  S.LastFrame = LastFrame;
+}
+
+// A bottom-up 24-bit BMP file of W x H pixels (0x00RRGGBB, rows top to
+// bottom), written here so the tests do not lean on the decoder's own twin.
+inline std::vector<std::uint8_t> Bmp24(int W, int H, const std::vector<std::uint32_t>& P) {
+  const std::uint32_t RowBytes = (static_cast<std::uint32_t>(W) * 3 + 3) & ~3u;
+  const std::uint32_t Size = 54 + RowBytes * static_cast<std::uint32_t>(H);
+  std::vector<std::uint8_t> B(Size, 0);
+  auto Put = [&](std::size_t At, std::uint32_t V, int N) {
+    for (int I = 0; I < N; ++I)
+      B[At + I] = static_cast<std::uint8_t>(V >> (8 * I));
+  };
+  B[0] = 'B';
+  B[1] = 'M';
+  Put(2, Size, 4);
+  Put(10, 54, 4);
+  Put(14, 40, 4);
+  Put(18, static_cast<std::uint32_t>(W), 4);
+  Put(22, static_cast<std::uint32_t>(H), 4);
+  Put(26, 1, 2);
+  Put(28, 24, 2);
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      const std::uint32_t C = P[static_cast<std::size_t>(Y) * W + X];
+      const std::size_t At = 54 + static_cast<std::size_t>(H - 1 - Y) * RowBytes + 3 * X;
+      Put(At, C, 3); // blue, green, red
+    }
+  return B;
+}
+
+// A scratch folder that is both the program's folder and the working
+// directory while it lives, with a "Data" folder inside.
+class TScratchFolder {
+public:
+  TScratchFolder() {
+    const ::testing::TestInfo* T = ::testing::UnitTest::GetInstance()->current_test_info();
+    Dir = std::filesystem::temp_directory_path() /
+          ("tilewalk-" + std::string(T->test_suite_name()) + "-" + T->name() + "-" +
+           std::to_string(::getpid()));
+    std::filesystem::remove_all(Dir);
+    std::filesystem::create_directories(Dir / "Data");
+    Old = std::filesystem::current_path();
+    std::filesystem::current_path(Dir);
+    SetProgramFolder(Dir.string());
+  }
+  ~TScratchFolder() {
+    SetProgramFolder("");
+    std::filesystem::current_path(Old);
+    std::error_code Ec;
+    std::filesystem::remove_all(Dir, Ec);
+  }
+  TScratchFolder(const TScratchFolder&) = delete;
+  TScratchFolder& operator=(const TScratchFolder&) = delete;
+
+  // Writes a W x H picture as a 24-bit BMP under Name ("Data\X.bmp").
+  void WritePicture(const std::string& Name, int W, int H, const std::vector<std::uint32_t>& P) {
+    std::vector<std::uint8_t> Bytes = Bmp24(W, H, P);
+    std::ofstream(SystemPath(Name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(Bytes.data()),
+               static_cast<std::streamsize>(Bytes.size()));
+  }
+
+  // Writes a text file under Name.
+  void WriteText(const std::string& Name, const std::string& Text) {
+    std::ofstream(SystemPath(Name), std::ios::binary) << Text;
+  }
+
+  std::filesystem::path Dir;
+
+private:
+  std::filesystem::path Old;
+};
+
+} // namespace fixture

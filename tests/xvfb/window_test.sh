@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# tilewalk in a real X window on a private Xvfb server: where the window
+# stands, what its bands and buffer show, a mouse press, and both ways of
+# closing it (the window manager's close request and SIGTERM), each ending
+# with status 0. Every wait is bounded and the server goes away on every path.
+#
+#   window_test.sh TILEWALK XPROBE
+set -euo pipefail
+TILEWALK=$(realpath "$1")
+XPROBE=$(realpath "$2")
+NAVY=000080
+LEFT=192 TOP=114 # the window's designed place
+
+work=$(mktemp -d)
+xvfb= game=
+cleanup() {
+  set +e
+  # timeout leads a process group of its own: this takes the game with it.
+  [ -n "$game" ] && kill -KILL -- "-$game" 2>/dev/null
+  [ -n "$xvfb" ] && kill -KILL -- "-$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${DISPLAY:-}" ]; then
+    "$XPROBE" shot "$work/screen.ppm" 2>/dev/null &&
+      cp "$work/screen.ppm" "${TMPDIR:-/tmp}/tilewalk-window-test.ppm" &&
+      echo "screen saved in ${TMPDIR:-/tmp}/tilewalk-window-test.ppm" >&2
+  fi
+  exit 1
+}
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages.sh lists it)"
+done
+
+# Xvfb picks a free display itself and names it on fd 3 once it accepts
+# clients; timeout keeps it from outliving a killed test.
+timeout 300 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" \
+  2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb gave no display"
+export DISPLAY=":$(head -n1 "$work/display")"
+export SDL_VIDEODRIVER=x11
+
+pixel() { "$XPROBE" pixel $(($LEFT + $1)) $(($TOP + $2)); }
+expect_pixel() { # X Y COLOUR WHAT: window pixel (X, Y) is COLOUR
+  local got
+  got=$(pixel "$1" "$2")
+  [ "$got" = "$3" ] || fail "$4: window pixel ($1, $2) is $got, expected $3"
+}
+expect_not_pixel() { # X Y COLOUR WHAT
+  local got
+  got=$(pixel "$1" "$2")
+  [ "$got" != "$3" ] || fail "$4: window pixel ($1, $2) is $got"
+}
+
+start_game() {
+  (cd "$(dirname "$TILEWALK")" && exec timeout 120 "$TILEWALK") &
+  game=$!
+  "$XPROBE" find MainForm 10000 >"$work/window" || fail "no window named MainForm appeared"
+  # The first paint has come once the top-left corner shows navy.
+  "$XPROBE" wait-pixel $LEFT $TOP $NAVY 10000 || fail "the window was never painted navy"
+}
+
+wait_exit() { # WHAT: the game ends with status 0 within 10 s
+  local status=0
+  for _ in $(seq 100); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game" 2>/dev/null && fail "$1: the game did not end"
+  wait "$game" || status=$?
+  game=
+  [ "$status" -eq 0 ] || fail "$1: the game ended with status $status"
+}
+
+# ---- Placement, bands and buffer -------------------------------------------
+start_game
+read -r wid x y w h <"$work/window"
+[ "$x $y $w $h" = "$LEFT $TOP 800 600" ] || fail "window at ($x, $y) sized $w x $h"
+expect_pixel 0 0 $NAVY "top band"
+expect_pixel 799 99 $NAVY "top band"
+expect_pixel 0 500 $NAVY "bottom band"
+expect_pixel 799 599 $NAVY "bottom band"
+expect_not_pixel 400 100 $NAVY "buffer"
+expect_not_pixel 400 499 $NAVY "buffer"
+# Just outside the window the screen is not the window's.
+expect_not_pixel -1 50 $NAVY "left of the window"
+expect_not_pixel 800 50 $NAVY "right of the window"
+expect_not_pixel 400 -1 $NAVY "above the window"
+expect_not_pixel 400 600 $NAVY "below the window"
+
+# ---- A left press puts the marker's centre where it was pressed --------------
+timeout 10 xdotool mousemove $(($LEFT + 400)) $(($TOP + 300)) click 1 ||
+  fail "xdotool could not press"
+"$XPROBE" wait-pixel $(($LEFT + 400)) $(($TOP + 300)) 000000 5000 ||
+  fail "no marker centre at the pressed point (it shows $(pixel 400 300))"
+expect_pixel 405 305 FFFFFF "marker square"
+expect_pixel 400 50 $NAVY "top band after the press"
+
+# ---- The window manager's close request --------------------------------------
+"$XPROBE" close "$wid" || fail "could not send the close request"
+wait_exit "close request"
+
+# ---- SIGTERM -----------------------------------------------------------------
+start_game
+kill -TERM "$game"
+wait_exit "SIGTERM"
+echo "ok"
