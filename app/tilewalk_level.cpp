@@ -1,5 +1,7 @@
 // tilewalk-level: shows what a level file holds, read exactly as the game
-// reads it, as the level looks on screen (row by row, top row first).
+// reads it, as the level looks on screen (row by row, top row first), and
+// on request draws the whole level as one picture.
+#include "app/level_picture.h"
 #include "engine/engn.h"
 #include "platform/errors.h"
 
@@ -9,7 +11,7 @@
 
 namespace {
 
-constexpr const char* Usage = "usage: tilewalk-level FILE\n";
+constexpr const char* Usage = "usage: tilewalk-level FILE [--picture OUT.bmp]\n";
 
 // Appends Layer row by row, each row's cells from column 0 on.
 void AppendLayer(std::string& Out, const TLayer& Layer) {
@@ -42,25 +44,66 @@ void PrintPartialMap(const TMap& M) {
     PrintMap(M);
 }
 
+struct TOptions {
+  std::string File;    // the level file
+  std::string Picture; // where to write the level's picture; empty for none
+};
+
+// Reads FILE [--picture OUT.bmp] (the option on either side); false on any
+// other use.
+bool ParseArguments(int argc, char** argv, TOptions& Options) {
+  bool HasPicture = false;
+  for (int I = 1; I < argc; ++I) {
+    std::string A = argv[I];
+    if (A == "--picture" && !HasPicture && I + 1 < argc && argv[I + 1][0] != '\0') {
+      Options.Picture = argv[++I];
+      HasPicture = true;
+    } else if (!A.empty() && A[0] != '-' && Options.File.empty()) {
+      Options.File = A;
+    } else {
+      return false;
+    }
+  }
+  return !Options.File.empty();
+}
+
+// Writes the error line for E: its number with it for a file error.
+void ReportError(const std::exception& E) {
+  if (const auto* Io = dynamic_cast<const EInOutError*>(&E))
+    std::fprintf(stderr, "error %d: %s\n", Io->ErrorCode, Io->what());
+  else
+    std::fprintf(stderr, "error: %s\n", E.what());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
+  TOptions Options;
+  if (!ParseArguments(argc, argv, Options)) {
     std::fputs(Usage, stderr);
     return 2;
   }
   TMap M;
   try {
-    LoadMap(M, argv[1]);
-  } catch (const EInOutError& E) {
-    PrintPartialMap(M);
-    std::fprintf(stderr, "error %d: %s\n", E.ErrorCode, E.what());
-    return 1;
+    LoadMap(M, Options.File);
   } catch (const std::exception& E) {
     PrintPartialMap(M);
-    std::fprintf(stderr, "error: %s\n", E.what());
+    ReportError(E);
     return 1;
   }
   PrintMap(M);
+  // A full disk or a closed pipe must not pass for a level shown.
+  if (std::fflush(stdout) != 0) {
+    std::fputs("error: Cannot write to standard output\n", stderr);
+    return 1;
+  }
+  if (Options.Picture.empty())
+    return 0;
+  try {
+    WriteLevelPicture(M, Options.File, Options.Picture);
+  } catch (const std::exception& E) {
+    ReportError(E);
+    return 1;
+  }
   return 0;
 }

@@ -24,7 +24,7 @@
 //   pixel data offset past the end, or
 //     uncompressed pixel data cut short        -> EReadError
 //   RLE picture larger than its compressed
-//     bytes can plausibly describe (RleSlack)  -> EInvalidGraphic
+//     bytes can plausibly cover (RleCoverage)  -> EInvalidGraphic
 //
 // Every check happens before the pixels are allocated, and every size is
 // computed in 64 bits, so no header value can overflow the arithmetic.
@@ -64,12 +64,17 @@ constexpr std::uint32_t CoreHeaderSize = 12;
 constexpr std::uint32_t InfoHeaderSize = 40;
 constexpr std::uint32_t MaxHeaderSize = 124;
 
-// An RLE picture may cover this many pixels for free, and this many more
-// per compressed byte. A run covers at most 255 pixels in 2 bytes and an
-// end-of-line code skips at most a row, so real files stay far below it,
-// while a 100-byte file cannot make us allocate a 256 MiB picture.
+// The most pixels Length bytes of RLE codes can plausibly cover in a
+// picture Width wide: each 2-byte code sets a run of at most 255 pixels or
+// ends a row, plus a free allowance for small pictures. Delta and
+// end-of-bitmap codes can leave more unset, but a picture made mostly of
+// them is not worth the memory: a 100-byte file never gets us to allocate
+// a 256 MiB picture this way.
 constexpr std::int64_t RleFreePixels = std::int64_t(1) << 16;
-constexpr std::int64_t RleSlack = 1024;
+
+std::int64_t RleCoverage(std::int64_t Length, std::int64_t Width) {
+  return RleFreePixels + (Length / 2 + 1) * std::max<std::int64_t>(255, Width);
+}
 
 std::uint16_t U16(const std::uint8_t* P) {
   return std::uint16_t(P[0] | (P[1] << 8));
@@ -339,8 +344,12 @@ void DecodeRgb(std::span<const std::uint8_t> File, const THeader& R, const TPale
     return;
   case 24:
     Rows([&](const std::uint8_t* S, std::uint32_t* D) {
-      for (std::size_t X = 0; X < W; ++X, S += 3)
-        D[X] = std::uint32_t(S[0]) | (std::uint32_t(S[1]) << 8) | (std::uint32_t(S[2]) << 16);
+      // Four-byte loads take one byte of the next pixel, so the last pixel,
+      // which may end the file, is read byte by byte.
+      std::size_t X = 0;
+      for (; X + 1 < W; ++X, S += 3)
+        D[X] = U32(S) & 0xFFFFFF;
+      D[X] = std::uint32_t(S[0]) | (std::uint32_t(S[1]) << 8) | (std::uint32_t(S[2]) << 16);
     });
     return;
   }
@@ -447,7 +456,7 @@ TDecodedBmp DecodeBmp(std::span<const std::uint8_t> File) {
     std::int64_t Length = Size - R.DataStart;
     if (R.SizeImage != 0 && R.SizeImage < Length)
       Length = R.SizeImage;
-    if (R.Width * R.Height > RleFreePixels + Length * RleSlack)
+    if (R.Width * R.Height > RleCoverage(Length, R.Width))
       throw EInvalidGraphic();
     End = Data + Length;
   } else {

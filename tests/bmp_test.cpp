@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <new>
@@ -23,6 +24,11 @@
 namespace {
 std::size_t LargestAllocation = 0;
 }
+
+// g++ cannot see that these deletes free what the new below allocated.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 
 void* operator new(std::size_t N) {
   LargestAllocation = std::max(LargestAllocation, N);
@@ -214,6 +220,463 @@ TEST(BmpSuite, EveryBadPictureIsRefusedOrSound) {
     }
   }
   EXPECT_GT(Seen, 10);
+}
+
+} // namespace
+
+namespace {
+
+// ---- Pictures built in memory -----------------------------------------------
+
+constexpr TColor Red = RGBColor(255, 0, 0), Green = RGBColor(0, 255, 0), Blue = RGBColor(0, 0, 255),
+                 White = clWhite, Black = clBlack, Yellow = RGBColor(255, 255, 0),
+                 Cyan = RGBColor(0, 255, 255), Grey = RGBColor(128, 128, 128);
+
+// What a fixture's headers say; MakeBmp lays them out as a file would.
+struct TFixture {
+  std::uint32_t HeaderSize = 40;
+  std::int32_t Width = 4;
+  std::int32_t Height = 2;
+  std::uint16_t Planes = 1;
+  std::uint16_t Bits = 8;
+  std::uint32_t Compression = 0;
+  std::uint32_t ClrUsed = 0;
+  std::vector<std::uint32_t> Masks = {}; // in the header or after a 40-byte one
+  std::vector<TColor> Palette = {};
+  TBytes Pixels = {};        // exactly as stored, rows padded by the caller
+  std::int64_t OffBits = -1; // -1: right after the colour table
+  const char* Signature = "BM";
+};
+
+void Put(TBytes& B, std::size_t At, std::uint32_t V, int Bytes) {
+  for (int I = 0; I < Bytes; ++I)
+    B[At + I] = std::uint8_t(V >> (8 * I));
+}
+
+TBytes MakeBmp(const TFixture& F) {
+  const bool Core = F.HeaderSize == 12;
+  const std::size_t EntrySize = Core ? 3 : 4;
+  const bool MasksAfter = F.HeaderSize == 40 && !F.Masks.empty();
+  const std::size_t PaletteAt = 14 + F.HeaderSize + (MasksAfter ? 4 * F.Masks.size() : 0);
+  const std::size_t DataAt = PaletteAt + EntrySize * F.Palette.size();
+  TBytes B(DataAt, 0);
+  B[0] = std::uint8_t(F.Signature[0]);
+  B[1] = std::uint8_t(F.Signature[1]);
+  Put(B, 10, std::uint32_t(F.OffBits < 0 ? DataAt : F.OffBits), 4);
+  Put(B, 14, F.HeaderSize, 4);
+  if (Core) {
+    Put(B, 18, std::uint32_t(F.Width), 2);
+    Put(B, 20, std::uint32_t(F.Height), 2);
+    Put(B, 22, F.Planes, 2);
+    Put(B, 24, F.Bits, 2);
+  } else {
+    Put(B, 18, std::uint32_t(F.Width), 4);
+    Put(B, 22, std::uint32_t(F.Height), 4);
+    Put(B, 26, F.Planes, 2);
+    Put(B, 28, F.Bits, 2);
+    if (F.HeaderSize >= 20)
+      Put(B, 30, F.Compression, 4);
+    if (F.HeaderSize >= 36)
+      Put(B, 46, F.ClrUsed, 4);
+  }
+  for (std::size_t I = 0; I < F.Masks.size(); ++I)
+    Put(B, 14 + 40 + 4 * I, F.Masks[I], 4);
+  for (std::size_t I = 0; I < F.Palette.size(); ++I) {
+    B[PaletteAt + EntrySize * I] = GetBValue(F.Palette[I]);
+    B[PaletteAt + EntrySize * I + 1] = GetGValue(F.Palette[I]);
+    B[PaletteAt + EntrySize * I + 2] = GetRValue(F.Palette[I]);
+  }
+  B.insert(B.end(), F.Pixels.begin(), F.Pixels.end());
+  Put(B, 2, std::uint32_t(B.size()), 4);
+  return B;
+}
+
+std::string Show(const TPixels& P) {
+  std::ostringstream S;
+  S << std::hex;
+  for (TColor C : P)
+    S << C << ' ';
+  return S.str();
+}
+
+const std::vector<TColor> Palette8 = {Black, Red, Green, Blue, White, Yellow, Cyan, Grey};
+
+// The 4 x 2 picture every depth below stores: red green blue white on top,
+// yellow cyan grey black below (rows bottom-up in the file).
+const TPixels Picture = {Red, Green, Blue, White, Yellow, Cyan, Grey, Black};
+
+struct TDecodeCase {
+  const char* Name;
+  TFixture Fixture;
+  TPixels Expected; // rows top to bottom
+};
+
+const TDecodeCase DecodeCases[] = {
+    {"1 bit, two colours",
+     {.Bits = 1, .Palette = {Black, White}, .Pixels = {0x50, 0, 0, 0, 0xA0, 0, 0, 0}},
+     {White, Black, White, Black, Black, White, Black, White}},
+    {"2 bits",
+     {.Bits = 2, .Palette = {Black, Red, Green, Blue}, .Pixels = {0x05, 0, 0, 0, 0x6C, 0, 0, 0}},
+     {Red, Green, Blue, Black, Black, Black, Red, Red}},
+    {"4 bits",
+     {.Bits = 4, .Palette = Palette8, .Pixels = {0x56, 0x70, 0, 0, 0x12, 0x34, 0, 0}},
+     Picture},
+    {"8 bits", {.Bits = 8, .Palette = Palette8, .Pixels = {5, 6, 7, 0, 1, 2, 3, 4}}, Picture},
+    {"8 bits, OS/2 core header with 3-byte palette",
+     {.HeaderSize = 12, .Bits = 8, .Palette = Palette8, .Pixels = {5, 6, 7, 0, 1, 2, 3, 4}},
+     Picture},
+    {"8 bits, 16-byte OS/2 2.x header",
+     {.HeaderSize = 16, .Bits = 8, .Palette = Palette8, .Pixels = {5, 6, 7, 0, 1, 2, 3, 4}},
+     Picture},
+    {"8 bits, 64-byte OS/2 2.x header",
+     {.HeaderSize = 64, .Bits = 8, .Palette = Palette8, .Pixels = {5, 6, 7, 0, 1, 2, 3, 4}},
+     Picture},
+    {"8 bits, V4 header",
+     {.HeaderSize = 108, .Bits = 8, .Palette = Palette8, .Pixels = {5, 6, 7, 0, 1, 2, 3, 4}},
+     Picture},
+    {"8 bits, V5 header",
+     {.HeaderSize = 124, .Bits = 8, .Palette = Palette8, .Pixels = {5, 6, 7, 0, 1, 2, 3, 4}},
+     Picture},
+    {"8 bits, top-down",
+     {.Height = -2, .Bits = 8, .Palette = Palette8, .Pixels = {1, 2, 3, 4, 5, 6, 7, 0}},
+     Picture},
+    {"8 bits, index beyond a 2-entry palette reads black",
+     {.Bits = 8, .ClrUsed = 2, .Palette = {Red, Green}, .Pixels = {0, 1, 2, 255, 1, 0, 7, 1}},
+     {Green, Red, Black, Green, Red, Green, Black, Black}},
+    {"4 bits, index beyond a 3-entry palette reads black",
+     {.Bits = 4,
+      .ClrUsed = 3,
+      .Palette = {Red, Green, Blue},
+      .Pixels = {0x01, 0x2F, 0, 0, 0x12, 0x3F, 0, 0}},
+     {Green, Blue, Black, Black, Red, Green, Blue, Black}},
+    {"8 bits, palette cut short by the pixel offset",
+     {.Bits = 8, .Palette = {Red, Green}, .Pixels = {0, 1, 1, 0, 1, 0, 0, 1}},
+     {Green, Red, Red, Green, Red, Green, Green, Red}},
+    {"16 bits, default 5-5-5",
+     {.Bits = 16,
+      .Pixels = {0xE0, 0x7F, 0x1F, 0x00, 0x00, 0x00, 0x10, 0x42, 0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00,
+                 0xFF, 0x7F}},
+     {Red, Green, Blue, White, Yellow, Blue, Black, RGBColor(132, 132, 132)}},
+    {"16 bits, 5-6-5 bit fields",
+     {.Bits = 16,
+      .Compression = 3,
+      .Masks = {0xF800, 0x07E0, 0x001F},
+      .Pixels = {0xE0, 0xFF, 0xFF, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00,
+                 0xFF, 0xFF}},
+     {Red, Green, Blue, White, Yellow, Cyan, Black, Black}},
+    {"16 bits, 5-6-5 in a 52-byte header",
+     {.HeaderSize = 52,
+      .Bits = 16,
+      .Compression = 3,
+      .Masks = {0xF800, 0x07E0, 0x001F},
+      .Pixels = {0xE0, 0xFF, 0xFF, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00,
+                 0xFF, 0xFF}},
+     {Red, Green, Blue, White, Yellow, Cyan, Black, Black}},
+    {"16 bits, 4-4-4 with alpha bit fields",
+     {.Bits = 16,
+      .Compression = 6,
+      .Masks = {0x0F00, 0x00F0, 0x000F, 0xF000},
+      .Pixels = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x88, 0xF8, 0x00, 0xFF, 0xF0, 0x00, 0x0F, 0x00,
+                 0xFF, 0x0F}},
+     {Red, Green, Blue, White, Black, Black, Black, RGBColor(136, 136, 136)}},
+    {"24 bits",
+     {.Bits = 24, .Pixels = {0, 255, 255, 255, 255, 0, 128, 128, 128, 0,   0,   0,
+                             0, 0,   255, 0,   255, 0, 255, 0,   0,   255, 255, 255}},
+     Picture},
+    {"24 bits, top-down",
+     {.Height = -2, .Bits = 24, .Pixels = {0, 0,   255, 0,   255, 0, 255, 0,   0,   255, 255, 255,
+                                           0, 255, 255, 255, 255, 0, 128, 128, 128, 0,   0,   0}},
+     Picture},
+    {"32 bits, default 8-8-8, alpha dropped",
+     {.Bits = 32, .Pixels = {0, 255, 255, 9, 255, 255, 0, 9, 128, 128, 128, 9, 0,   0,   0,   9,
+                             0, 0,   255, 9, 0,   255, 0, 9, 255, 0,   0,   9, 255, 255, 255, 9}},
+     Picture},
+    {"32 bits, 10-10-10 bit fields",
+     {.Bits = 32,
+      .Compression = 3,
+      .Masks = {0x3FF00000, 0x000FFC00, 0x000003FF},
+      .Pixels = {0, 0, 0xF0, 0x3F, 0, 0,    0,    0, 0,    0,    0, 0, 0,    0,    0,    0,
+                 0, 0, 0xF0, 0x3F, 0, 0xFC, 0x0F, 0, 0xFF, 0x03, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+     {Red, Green, Blue, White, Red, Black, Black, Black}},
+    {"32 bits, blue-green-red bit fields",
+     {.Bits = 32,
+      .Compression = 3,
+      .Masks = {0x0000FF, 0x00FF00, 0xFF0000},
+      .Pixels = {0,   0, 0, 0, 0, 0,   0, 0, 0, 0, 0,   0, 0, 0, 0, 0,
+                 255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 1, 2, 3, 0}},
+     {Red, Green, Blue, RGBColor(1, 2, 3), Black, Black, Black, Black}},
+    {"RLE8 runs, absolute run and end of line",
+     {.Bits = 8,
+      .Compression = 1,
+      .Palette = Palette8,
+      .Pixels = {2, 5, 0, 3, 6, 7, 0, 0, 0, 0, 0, 4, 1, 2, 3, 4, 0, 1}},
+     {Red, Green, Blue, White, Yellow, Yellow, Cyan, Grey}},
+    {"RLE8 delta, unset pixels take palette index 0",
+     {.Bits = 8,
+      .Compression = 1,
+      .Palette = {Cyan, Red, Green},
+      .Pixels = {1, 1, 0, 2, 2, 1, 1, 2, 0, 1}},
+     {Cyan, Cyan, Cyan, Green, Red, Cyan, Cyan, Cyan}},
+    {"RLE8 run past the row's end stays on its row",
+     {.Bits = 8,
+      .Compression = 1,
+      .Palette = {Black, Red, Green},
+      .Pixels = {7, 1, 0, 0, 1, 2, 0, 1}},
+     {Green, Black, Black, Black, Red, Red, Red, Red}},
+    {"RLE8 absolute run past the row's end stays on its row",
+     {.Bits = 8,
+      .Compression = 1,
+      .Palette = {Black, Red, Green},
+      .Pixels = {0, 6, 1, 2, 1, 2, 1, 2, 0, 0, 1, 2, 0, 1}},
+     {Green, Black, Black, Black, Red, Green, Red, Green}},
+    {"RLE8 without an end code stops where the data stops",
+     {.Bits = 8, .Compression = 1, .Palette = {Black, Red}, .Pixels = {3, 1, 0}},
+     {Black, Black, Black, Black, Red, Red, Red, Black}},
+    {"RLE8 delta below the last row ends the picture",
+     {.Bits = 8, .Compression = 1, .Palette = {Black, Red}, .Pixels = {1, 1, 0, 2, 0, 9, 4, 1}},
+     {Black, Black, Black, Black, Red, Black, Black, Black}},
+    {"RLE4 runs alternate their two colours",
+     {.Bits = 4,
+      .Compression = 2,
+      .Palette = Palette8,
+      .Pixels = {2, 0x56, 0, 3, 0x70, 0x00, 0, 0, 4, 0x12, 0, 1}},
+     {Red, Green, Red, Green, Yellow, Cyan, Grey, Black}},
+    {"RLE4 absolute run",
+     {.Bits = 4,
+      .Compression = 2,
+      .Palette = Palette8,
+      .Pixels = {0, 4, 0x56, 0x70, 0, 0, 0, 4, 0x12, 0x34, 0, 1}},
+     Picture},
+};
+
+TEST(BmpDecode, EachDepthAndHeaderGivesThePicture) {
+  for (const TDecodeCase& C : DecodeCases) {
+    SCOPED_TRACE(C.Name);
+    TDecodedBmp D;
+    ASSERT_EQ(Outcome([&] { D = DecodeBmp(MakeBmp(C.Fixture)); }), "picture");
+    EXPECT_EQ(D.Width, 4);
+    EXPECT_EQ(D.Height, 2);
+    EXPECT_EQ(Show(D.Pixels), Show(C.Expected));
+  }
+}
+
+TEST(BmpDecode, EmptyFileGivesEmptyPicture) {
+  TDecodedBmp D = DecodeBmp({});
+  EXPECT_EQ(D.Width, 0);
+  EXPECT_EQ(D.Height, 0);
+  EXPECT_TRUE(D.Pixels.empty());
+}
+
+TBytes Cut(TBytes B, std::size_t Size) {
+  B.resize(Size);
+  return B;
+}
+
+TBytes With(TBytes B, std::size_t At, std::uint32_t V, int Bytes) {
+  Put(B, At, V, Bytes);
+  return B;
+}
+
+const TBytes Good8 = MakeBmp({.Bits = 8, .Palette = Palette8, .Pixels = {5, 6, 7, 0, 1, 2, 3, 4}});
+const TBytes Good24 = MakeBmp({.Bits = 24, .Pixels = TBytes(24, 7)});
+const TBytes GoodRle = MakeBmp({.Bits = 8, .Compression = 1, .Palette = {Black}, .Pixels = {0, 1}});
+
+// A blank RLE picture as wide as allowed, Height rows, Codes end-of-line codes.
+TBytes BlankRle(std::int32_t Height, int Codes) {
+  TBytes Eol;
+  for (int I = 0; I < Codes; ++I)
+    Eol.insert(Eol.end(), {0, 0});
+  return MakeBmp({.Width = MaxImageSide,
+                  .Height = Height,
+                  .Bits = 8,
+                  .Compression = 1,
+                  .Palette = {Black},
+                  .Pixels = Eol});
+}
+
+struct TErrorCase {
+  const char* Name;
+  TBytes File;
+  std::string Expected;
+};
+
+const TErrorCase ErrorCases[] = {
+    {"ends within the file header", Cut(Good8, 10), "EReadError"},
+    {"ends just after the file header", Cut(Good8, 14), "EReadError"},
+    {"ends within the info header", Cut(Good8, 30), "EReadError"},
+    {"ends within the colour table", Cut(Good8, 14 + 40 + 10), "EReadError"},
+    {"ends within the bit field masks",
+     Cut(MakeBmp({.Bits = 16, .Compression = 3, .Masks = {0xF800, 0x07E0, 0x1F}}), 60),
+     "EReadError"},
+    {"pixel data cut short", Cut(Good8, Good8.size() - 1), "EReadError"},
+    {"pixel offset past the end", With(Good24, 10, 4000, 4), "EReadError"},
+    {"no BM signature",
+     MakeBmp({.Bits = 8, .Palette = Palette8, .Pixels = TBytes(8), .Signature = "MB"}),
+     "EInvalidGraphic"},
+    {"two planes", MakeBmp({.Planes = 2, .Bits = 8, .Palette = Palette8, .Pixels = TBytes(8)}),
+     "EInvalidGraphic"},
+    {"no planes", MakeBmp({.Planes = 0, .Bits = 8, .Palette = Palette8, .Pixels = TBytes(8)}),
+     "EInvalidGraphic"},
+    {"info header size 66", With(Good24, 14, 66, 4), "EInvalidGraphic"},
+    {"info header size 200", With(Good24, 14, 200, 4), "EInvalidGraphic"},
+    {"info header size past the end", With(Good24, 14, 124, 4), "EReadError"},
+    {"bit count 3", With(Good24, 28, 3, 2), "EInvalidGraphic"},
+    {"bit count 0", With(Good24, 28, 0, 2), "EInvalidGraphic"},
+    {"bit count 64", With(Good24, 28, 64, 2), "EInvalidGraphic"},
+    {"embedded JPEG", With(Good24, 30, 4, 4), "EInvalidGraphic"},
+    {"embedded PNG", With(Good24, 30, 5, 4), "EInvalidGraphic"},
+    {"OS/2 Huffman", MakeBmp({.HeaderSize = 64, .Bits = 1, .Compression = 3, .Pixels = TBytes(8)}),
+     "EInvalidGraphic"},
+    {"OS/2 RLE24", MakeBmp({.HeaderSize = 64, .Bits = 24, .Compression = 4, .Pixels = TBytes(24)}),
+     "EInvalidGraphic"},
+    {"RLE8 at 4 bits", With(GoodRle, 28, 4, 2), "EInvalidGraphic"},
+    {"bit fields at 24 bits",
+     MakeBmp(
+         {.Bits = 24, .Compression = 3, .Masks = {0xFF0000, 0xFF00, 0xFF}, .Pixels = TBytes(24)}),
+     "EInvalidGraphic"},
+    {"mask with a gap",
+     MakeBmp({.Bits = 16, .Compression = 3, .Masks = {0xF801, 0x07E0, 0x1E}, .Pixels = TBytes(16)}),
+     "EInvalidGraphic"},
+    {"negative width", With(Good24, 18, std::uint32_t(-4), 4), "EInvalidGraphic"},
+    {"zero width", With(Good24, 18, 0, 4), "EInvalidGraphic"},
+    {"zero height", With(Good24, 22, 0, 4), "EInvalidGraphic"},
+    {"top-down RLE", With(GoodRle, 22, std::uint32_t(-2), 4), "EInvalidGraphic"},
+    {"width above the side limit", With(Good24, 18, MaxImageSide + 1, 4), "EOutOfResources"},
+    {"height above the side limit", With(Good24, 22, MaxImageSide + 1, 4), "EOutOfResources"},
+    {"most negative height", With(Good24, 22, 0x80000000u, 4), "EOutOfResources"},
+    {"largest width", With(Good24, 18, 0x7FFFFFFF, 4), "EOutOfResources"},
+    {"area above the pixel limit",
+     With(With(Good24, 18, MaxImageSide, 4), 22, std::uint32_t(MaxImagePixels / MaxImageSide + 1),
+          4),
+     "EOutOfResources"},
+    {"area at the limit, pixel data missing",
+     With(With(Good24, 18, MaxImageSide, 4), 22, std::uint32_t(MaxImagePixels / MaxImageSide), 4),
+     "EReadError"},
+    {"RLE picture far larger than its codes", With(With(GoodRle, 18, 4096, 4), 22, 4096, 4),
+     "EInvalidGraphic"},
+    {"RLE picture its end-of-line codes can cover", BlankRle(64, 64), "picture"},
+    {"RLE picture beyond what its codes can cover", BlankRle(70, 64), "EInvalidGraphic"},
+};
+
+TEST(BmpDecode, EachFaultGivesItsError) {
+  // The watch sees the pixels of a picture that is decoded.
+  LargestAllocation = 0;
+  DecodeBmp(MakeBmp({.Width = 64, .Height = 64, .Bits = 24, .Pixels = TBytes(64 * 64 * 3)}));
+  ASSERT_GE(LargestAllocation, std::size_t(64 * 64 * 4));
+
+  for (const TErrorCase& C : ErrorCases) {
+    SCOPED_TRACE(C.Name);
+    LargestAllocation = 0;
+    EXPECT_EQ(Outcome([&] { DecodeBmp(C.File); }), C.Expected);
+    // Refused before the pixels: nothing near a row of the claimed picture.
+    if (C.Expected != "picture") {
+      EXPECT_LT(LargestAllocation, std::size_t(4096));
+    }
+  }
+}
+
+// ---- Loading into a TBitmap ---------------------------------------------------
+
+std::filesystem::path TempFile(const std::string& Name, const TBytes& Bytes) {
+  std::filesystem::path P = std::filesystem::temp_directory_path() / Name;
+  std::ofstream F(P, std::ios::binary);
+  F.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+  return P;
+}
+
+TEST(BmpLoad, MissingFileNamesItsFullPathAndReason) {
+  TBitmap B;
+  try {
+    B.LoadFromFile("no-such-picture.bmp");
+    FAIL() << "no error";
+  } catch (const EFOpenError& E) {
+    std::string Path = (std::filesystem::current_path() / "no-such-picture.bmp").string();
+    EXPECT_EQ(E.Message(), "Cannot open file \"" + Path + "\". No such file or directory");
+  }
+}
+
+TEST(BmpLoad, AFileGivesItsPicture) {
+  TBitmap B;
+  B.LoadFromFile(TempFile("tilewalk-bmp-test-good.bmp", Good8).string());
+  ASSERT_EQ(B.Width(), 4);
+  ASSERT_EQ(B.Height(), 2);
+  EXPECT_EQ(B.Canvas.Pixel(2, 0), Blue);
+  EXPECT_EQ(B.Canvas.Pixel(1, 1), Cyan);
+}
+
+TEST(BmpLoad, AfterAnyErrorTheImageIsAsItWas) {
+  const std::string Missing = "no-such-picture.bmp";
+  const std::string Bad = TempFile("tilewalk-bmp-test-bad.bmp", Cut(Good8, 30)).string();
+  struct TCase {
+    const char* Name;
+    std::function<void(TBitmap&)> Load;
+  };
+  const TCase Cases[] = {
+      {"cannot open", [&](TBitmap& B) { B.LoadFromFile(Missing); }},
+      {"read error from a file", [&](TBitmap& B) { B.LoadFromFile(Bad); }},
+      {"read error", [](TBitmap& B) { B.LoadFromMemory(Cut(Good8, 10)); }},
+      {"invalid", [](TBitmap& B) { B.LoadFromMemory(With(Good8, 26, 2, 2)); }},
+      {"too large", [](TBitmap& B) { B.LoadFromMemory(With(Good24, 18, 1 << 20, 4)); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TBitmap B;
+    B.SetSize(3, 2);
+    B.Canvas.SetPixel(1, 1, Red);
+    B.Transparent = true;
+    B.TransparentColor = Green;
+    EXPECT_THROW(C.Load(B), Exception);
+    EXPECT_EQ(B.Width(), 3);
+    EXPECT_EQ(B.Height(), 2);
+    EXPECT_EQ(B.Canvas.Pixel(1, 1), Red);
+    EXPECT_EQ(B.Canvas.Pixel(0, 0), White);
+    EXPECT_TRUE(B.Transparent);
+    EXPECT_EQ(B.TransparentColor, Green);
+  }
+}
+
+TEST(BmpLoad, EmptyFileEmptiesTheImage) {
+  TBitmap B;
+  B.SetSize(3, 2);
+  B.LoadFromFile(TempFile("tilewalk-bmp-test-empty.bmp", {}).string());
+  EXPECT_TRUE(B.Empty());
+}
+
+// ---- Encoding ----------------------------------------------------------------
+
+TEST(BmpEncode, RoundTripsThroughTheDecoder) {
+  const struct { int W, H; } Sizes[] = {{1, 1}, {4, 2}, {5, 3}, {7, 1}, {2, 9}};
+  for (auto S : Sizes) {
+    SCOPED_TRACE(std::to_string(S.W) + " x " + std::to_string(S.H));
+    TPixels P(std::size_t(S.W) * S.H);
+    for (std::size_t I = 0; I < P.size(); ++I)
+      P[I] = std::uint32_t(I * 0x3B9AC9u + 0x123456u) & 0xFFFFFF;
+    TBytes F = EncodeBmp24(S.W, S.H, P);
+    EXPECT_EQ(F.size(), 54 + std::size_t((S.W * 3 + 3) / 4 * 4) * S.H);
+    TDecodedBmp D = DecodeBmp(F);
+    EXPECT_EQ(D.Width, S.W);
+    EXPECT_EQ(D.Height, S.H);
+    EXPECT_EQ(Show(D.Pixels), Show(P));
+  }
+}
+
+TEST(BmpEncode, WritesAStandardBottomUpFile) {
+  TBytes F = EncodeBmp24(1, 2, TPixels{Red, Blue});
+  ASSERT_EQ(F.size(), std::size_t(54 + 8));
+  EXPECT_EQ(F[0], 'B');
+  EXPECT_EQ(F[1], 'M');
+  EXPECT_EQ(F[2], 62);
+  EXPECT_EQ(F[10], 54);
+  EXPECT_EQ(F[14], 40);
+  EXPECT_EQ(F[28], 24);
+  // The bottom row first, blue-green-red, padded to 4 bytes.
+  EXPECT_EQ(TBytes(F.begin() + 54, F.end()), (TBytes{255, 0, 0, 0, 0, 0, 255, 0}));
+}
+
+TEST(BmpEncode, EmptyPictureGivesAnEmptyFile) {
+  EXPECT_TRUE(EncodeBmp24(0, 0, {}).empty());
+  EXPECT_THROW(EncodeBmp24(2, 2, TPixels(3)), ERangeError);
+  EXPECT_THROW(EncodeBmp24(-1, 0, {}), ERangeError);
 }
 
 } // namespace

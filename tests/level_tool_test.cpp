@@ -1,9 +1,13 @@
 // Runs the tilewalk-level program and checks what it prints and returns.
+#include "platform/bmp.h"
+#include "platform/graphics.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,9 +104,14 @@ const TToolCase ToolCases[] = {
      1,
      "",
      "error 106: Level size out of range: 257 columns (1 to 256 allowed)\n"},
-    {"no argument", "", {}, 2, "", "usage: tilewalk-level FILE\n"},
-    {"two arguments", "", {"level.map", "level.map"}, 2, "", "usage: tilewalk-level FILE\n"},
-    {"help", "", {"--help"}, 2, "", "usage: tilewalk-level FILE\n"},
+    {"no argument", "", {}, 2, "", "usage: tilewalk-level FILE [--picture OUT.bmp]\n"},
+    {"two arguments",
+     "",
+     {"level.map", "level.map"},
+     2,
+     "",
+     "usage: tilewalk-level FILE [--picture OUT.bmp]\n"},
+    {"help", "", {"--help"}, 2, "", "usage: tilewalk-level FILE [--picture OUT.bmp]\n"},
 };
 
 TEST(LevelTool, OutputAndStatus) {
@@ -119,6 +128,112 @@ TEST(LevelTool, OutputAndStatus) {
     EXPECT_EQ(Run.Status, Case.Status) << Case.Name;
     EXPECT_EQ(Run.Out, Case.Out) << Case.Name;
     EXPECT_EQ(Run.Err, Case.Err) << Case.Name;
+  }
+}
+
+TEST(LevelTool, UnwritableOutputIsAFailure) {
+  TempFolder Dir;
+  std::string Level = Dir.Write("level.map", "1\n1\n\n3\n4\n");
+  int Raw = std::system(("'" + Program + "' '" + Level + "' >/dev/full 2>/dev/null").c_str());
+  ASSERT_TRUE(WIFEXITED(Raw));
+  EXPECT_EQ(WEXITSTATUS(Raw), 1);
+}
+
+// ---- --picture -------------------------------------------------------------------
+
+// Writes a W x H BMP whose pixel (X, Y) is Pixel(X, Y).
+void WriteBmp(const std::string& File, int W, int H, const std::function<TColor(int, int)>& Pixel) {
+  std::vector<std::uint32_t> P;
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X)
+      P.push_back(Pixel(X, Y));
+  std::vector<std::uint8_t> Bytes = EncodeBmp24(W, H, P);
+  std::ofstream(File, std::ios::binary)
+      .write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+}
+
+constexpr TColor Red = RGBColor(255, 0, 0);
+constexpr TColor Blue = RGBColor(0, 0, 255);
+constexpr TColor Yellow = RGBColor(255, 255, 0);
+constexpr TColor Green = RGBColor(0, 128, 0);
+
+// Tiles beside the level: a 60 x 60 tree (keyed red, blue from X 40 on) that
+// spills into the cells right of and below it, an opaque yellow platform, no
+// cloud, and a finish keyed black with a green square.
+void WriteTiles(const TempFolder& Dir) {
+  std::filesystem::create_directory(Dir.Path + "/Data");
+  WriteBmp(Dir.Path + "/Data/Tree.bmp", 60, 60, [](int X, int) { return X >= 40 ? Blue : Red; });
+  WriteBmp(Dir.Path + "/Data/Plat.bmp", 50, 50, [](int, int) { return Yellow; });
+  WriteBmp(Dir.Path + "/Data/Finish.bmp", 50, 50,
+           [](int X, int Y) { return X >= 20 && X < 30 && Y >= 20 && Y < 30 ? Green : clBlack; });
+}
+
+// Columns: tree over platform; cloud (missing) over slot 4; empty over finish.
+const std::string PictureLevel = "3\n2\n\n0 1 2 4 -1 3\n0 0 0 0 0 0\n";
+
+TEST(LevelTool, PictureIsComposedCellByCell) {
+  TempFolder Dir;
+  WriteTiles(Dir);
+  std::string Level = Dir.Write("level.map", PictureLevel);
+  std::string Out = Dir.Path + "/level.bmp";
+  TRun Run = RunTool(Dir, {Level, "--picture", Out});
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_EQ(Run.Err, "");
+  EXPECT_EQ(Run.Out, "columns 3\nrows 2\npictures\n0 2 -1\n1 4 3\nblocks\n0 0 0\n0 0 0\n");
+  TBitmap Picture;
+  Picture.LoadFromFile(Out);
+  ASSERT_EQ(Picture.Width(), 150);
+  ASSERT_EQ(Picture.Height(), 100);
+  struct {
+    const char* What;
+    int X, Y;
+    TColor Expected;
+  } Points[] = {
+      {"tree's key colour left out", 0, 0, clWhite},
+      {"tree's own pixels", 45, 5, Blue},
+      {"tree spilling into the next column", 55, 5, Blue},
+      {"platform drawn over the tree's spill", 45, 55, Yellow},
+      {"platform opaque, key colour included", 1, 51, Yellow},
+      {"missing cloud draws nothing", 75, 25, clWhite},
+      {"slot 4 draws nothing", 75, 75, clWhite},
+      {"empty cell", 125, 25, clWhite},
+      {"finish's own pixels", 125, 75, Green},
+      {"finish's key colour left out", 105, 55, clWhite},
+  };
+  for (const auto& P : Points)
+    EXPECT_EQ(Picture.Canvas.Pixel(P.X, P.Y), P.Expected) << P.What;
+}
+
+TEST(LevelTool, PictureFailures) {
+  struct {
+    const char* Name;
+    std::string Level;
+    std::string Finish; // bytes of Data/Finish.bmp, or empty for the good one
+    std::string OutFolder;
+    std::string Err;
+  } Cases[] = {
+      {"a broken tile picture", PictureLevel, "this is no BMP file, only some text", "",
+       "error: Bitmap image is not valid\n"},
+      {"an output folder that does not exist", PictureLevel, "", "/nowhere",
+       "error: Cannot create file \""},
+      {"a level too large for one picture", "256\n256\n\n", "", "",
+       "error: Out of system resources\n"},
+  };
+  for (const auto& Case : Cases) {
+    TempFolder Dir;
+    WriteTiles(Dir);
+    if (!Case.Finish.empty())
+      Dir.Write("Data/Finish.bmp", Case.Finish);
+    std::string Level = Dir.Write("level.map", Case.Level);
+    std::string Out = Dir.Path + Case.OutFolder + "/level.bmp";
+    TRun Run = RunTool(Dir, {Level, "--picture", Out});
+    EXPECT_EQ(Run.Status, 1) << Case.Name;
+    EXPECT_EQ(Run.Err.substr(0, Case.Err.size()), Case.Err) << Case.Name << ": " << Run.Err;
+    // The level itself was read, so it is shown.
+    EXPECT_EQ(Run.Out.substr(0, Run.Out.find('\n')),
+              "columns " + Case.Level.substr(0, Case.Level.find('\n')))
+        << Case.Name;
+    EXPECT_FALSE(std::filesystem::exists(Out)) << Case.Name;
   }
 }
 

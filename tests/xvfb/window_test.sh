@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tilewalk in a real X window on a private Xvfb server: where the window
-# stands, what its bands and buffer show, a mouse press, and both ways of
-# closing it (the window manager's close request and SIGTERM), each ending
-# with status 0. Every wait is bounded and the server goes away on every path.
+# stands, what its bands and buffer show, a mouse press, both ways of closing
+# it (the window manager's close request and SIGTERM), each ending with status
+# 0, and a failed start-up: its error box, then status 1 once it is closed.
+# Every wait is bounded and the server goes away on every path.
 #
 #   window_test.sh TILEWALK XPROBE
 set -euo pipefail
@@ -64,16 +65,20 @@ expect_not_pixel() { # X Y COLOUR WHAT
   [ "$got" != "$3" ] || fail "$4: window pixel ($1, $2) is $got"
 }
 
-start_game() {
-  (cd "$(dirname "$TILEWALK")" && exec timeout 120 "$TILEWALK") &
+start_game() { # [FOLDER]: run the game there (default: its own folder)
+  (cd "${1:-$(dirname "$TILEWALK")}" && exec timeout 120 "$TILEWALK") &
   game=$!
+}
+
+show_game() {
+  start_game
   "$XPROBE" find MainForm 10000 >"$work/window" || fail "no window named MainForm appeared"
   # The first paint has come once the top-left corner shows navy.
   "$XPROBE" wait-pixel $LEFT $TOP $NAVY 10000 || fail "the window was never painted navy"
 }
 
-wait_exit() { # WHAT: the game ends with status 0 within 10 s
-  local status=0
+wait_exit() { # WHAT [STATUS]: the game ends with STATUS (default 0) within 10 s
+  local status=0 want=${2:-0}
   for _ in $(seq 100); do
     kill -0 "$game" 2>/dev/null || break
     sleep 0.1
@@ -81,11 +86,11 @@ wait_exit() { # WHAT: the game ends with status 0 within 10 s
   kill -0 "$game" 2>/dev/null && fail "$1: the game did not end"
   wait "$game" || status=$?
   game=
-  [ "$status" -eq 0 ] || fail "$1: the game ended with status $status"
+  [ "$status" -eq "$want" ] || fail "$1: the game ended with status $status, expected $want"
 }
 
 # ---- Placement, bands and buffer -------------------------------------------
-start_game
+show_game
 read -r wid x y w h <"$work/window"
 [ "$x $y $w $h" = "$LEFT $TOP 800 600" ] || fail "window at ($x, $y) sized $w x $h"
 expect_pixel 0 0 $NAVY "top band"
@@ -113,7 +118,16 @@ expect_pixel 400 50 $NAVY "top band after the press"
 wait_exit "close request"
 
 # ---- SIGTERM -----------------------------------------------------------------
-start_game
+show_game
 kill -TERM "$game"
 wait_exit "SIGTERM"
+
+# ---- A failed start-up: the error box, titled with the program's name ----------
+mkdir "$work/empty"
+start_game "$work/empty"
+"$XPROBE" find "$(basename "$TILEWALK")" 10000 >"$work/box" || fail "no error box appeared"
+"$XPROBE" find MainForm 0 >/dev/null && fail "the game window opened after a failed start-up"
+read -r box _ <"$work/box"
+"$XPROBE" close "$box" || fail "could not close the error box"
+wait_exit "failed start-up" 1
 echo "ok"

@@ -60,11 +60,13 @@ long ScreenPixel(int X, int Y) {
 // A viewable window named Name at or below W (no window manager reparents
 // on a bare server, but a few levels cost nothing).
 Window FindNamed(Window W, const char* Name, int Depth) {
-  char* N = nullptr;
+  // WM_NAME as stored, whatever its encoding: the names looked for are ASCII.
+  XTextProperty P{};
   XWindowAttributes A;
-  if (XFetchName(Dpy, W, &N) && N) {
-    bool Match = std::strcmp(N, Name) == 0;
-    XFree(N);
+  if (XGetWMName(Dpy, W, &P) && P.value) {
+    bool Match =
+        P.format == 8 && P.nitems == std::strlen(Name) && std::memcmp(P.value, Name, P.nitems) == 0;
+    XFree(P.value);
     if (Match && XGetWindowAttributes(Dpy, W, &A) && A.map_state == IsViewable)
       return W;
   }

@@ -1,0 +1,88 @@
+#include "app/level_picture.h"
+
+#include "platform/bmp.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct TTileFile {
+  const char* Name;
+  bool Transparent;
+};
+
+// The game's tile slots 0 to 3; slot 4 and every other value draw nothing.
+constexpr std::array<TTileFile, 4> TileFiles = {{
+    {"Data\\Tree.bmp", true},
+    {"Data\\Plat.bmp", false},
+    {"Data\\Cloud.bmp", true},
+    {"Data\\Finish.bmp", true},
+}};
+
+// The folder part of FileName, with its trailing '/', or "" for none.
+std::string FolderOf(const std::string& FileName) {
+  std::string P = SystemPath(FileName);
+  std::string::size_type Slash = P.find_last_of('/');
+  return Slash == std::string::npos ? std::string() : P.substr(0, Slash + 1);
+}
+
+// The tile picture F beside the level, keyed on its own pixel (1, 1); absent
+// when the file is missing.
+std::unique_ptr<TBitmap> LoadTilePicture(const std::string& Folder, const TTileFile& F) {
+  std::string Path = Folder + SystemPath(F.Name);
+  if (!FileExists(Path))
+    return nullptr;
+  auto Pic = std::make_unique<TBitmap>();
+  Pic->LoadFromFile(Path);
+  Pic->TransparentColor = Pic->Canvas.Pixel(1, 1);
+  Pic->Transparent = F.Transparent;
+  return Pic;
+}
+
+void WriteFile(const std::string& Name, const std::vector<std::uint8_t>& Bytes) {
+  auto Fail = [&](int Errno) {
+    throw EFOpenError("Cannot create file \"" + ExpandFileName(Name) + "\". " +
+                      SystemErrorText(Errno));
+  };
+  std::FILE* F = std::fopen(SystemPath(Name).c_str(), "wb");
+  if (F == nullptr)
+    Fail(errno);
+  bool Written = std::fwrite(Bytes.data(), 1, Bytes.size(), F) == Bytes.size();
+  int Errno = errno;
+  if (std::fclose(F) != 0 && Written) {
+    Written = false;
+    Errno = errno;
+  }
+  if (!Written)
+    Fail(Errno);
+}
+
+} // namespace
+
+void WriteLevelPicture(const TMap& M, const std::string& LevelName, const std::string& OutName) {
+  std::string Folder = FolderOf(LevelName);
+  std::array<std::unique_ptr<TBitmap>, TileFiles.size()> Tiles;
+  for (std::size_t I = 0; I < TileFiles.size(); ++I)
+    Tiles[I] = LoadTilePicture(Folder, TileFiles[I]);
+
+  int Cols = int(M.Pics.size());
+  int Rows = M.Pics.empty() ? 0 : int(M.Pics.front().size());
+  TBitmap Picture; // white; SetSize refuses a level too large for one picture
+  Picture.SetSize(Cols * LevelPictureCell, Rows * LevelPictureCell);
+  for (int C = 0; C < Cols; ++C)
+    for (int R = 0; R < Rows; ++R) {
+      int Slot = M.Pics[C][R];
+      if (Slot >= 0 && Slot < int(Tiles.size()))
+        Picture.Canvas.Draw(C * LevelPictureCell, R * LevelPictureCell, Tiles[Slot]);
+    }
+  int W = Picture.Width();
+  int H = Picture.Height();
+  const std::uint32_t* Pixels = Picture.Empty() ? nullptr : Picture.ScanLine(0);
+  WriteFile(OutName, EncodeBmp24(W, H, std::span(Pixels, std::size_t(W) * std::size_t(H))));
+}

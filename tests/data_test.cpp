@@ -1,0 +1,213 @@
+// The bundled level and pictures: the committed files are what the generator
+// in tools/ makes, the game's reader sees exactly the pixels it drew, the
+// level keeps the limits the motion rules rely on, and a scripted walk with
+// the mouse alone carries the hero through every screen to the finish.
+#include "engine/engn.h"
+#include "platform/bmp.h"
+#include "tools/art.h"
+#include "tools/bmp_write.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace {
+
+const std::string Source = TILEWALK_DATA_SRC; // data/ in the source tree
+const std::string Regenerate = " (rebuild it with tools/make_data.sh)";
+
+std::vector<std::uint8_t> ReadBytes(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+// The first pixel index at which two pictures differ, or -1.
+long FirstDifference(const TDecodedBmp& Got, const TPicture& Want) {
+  for (std::size_t K = 0; K < Want.Pixels.size(); ++K)
+    if (Got.Pixels[K] != Want.Pixels[K])
+      return long(K);
+  return -1;
+}
+
+// ---- Pictures ------------------------------------------------------------------
+
+struct TPictureRule {
+  const char* Name;
+  int W, H;
+  int KeyX, KeyY; // the pixel whose colour the game leaves out; -1: drawn opaque
+};
+
+const TPictureRule PictureRules[] = {
+    {"Tree.bmp", 50, 50, 1, 1},           {"Plat.bmp", 50, 50, -1, -1},
+    {"Cloud.bmp", 50, 50, 1, 1},          {"Finish.bmp", 50, 50, 1, 1},
+    {"MainHeroStep1.bmp", 250, 25, 3, 1}, {"MainHeroJump1.bmp", 225, 25, 3, 1},
+    {"MainHeroStep2.bmp", 250, 25, 3, 1}, {"MainHeroJump2.bmp", 225, 25, 3, 1},
+};
+
+TEST(BundledPictures, FilesAreTheGeneratorsAndDecodeToItsPixels) {
+  const std::vector<TDataPicture> Pictures = MakePictures();
+  ASSERT_EQ(Pictures.size(), std::size(PictureRules));
+  for (const TDataPicture& P : Pictures) {
+    SCOPED_TRACE(P.Name);
+    const std::vector<std::uint8_t> File = ReadBytes(Source + "/Data/" + P.Name);
+    EXPECT_TRUE(File == EncodePicture(P.Picture, P.Form)) << "stale file" << Regenerate;
+    const TDecodedBmp Got = DecodeBmp(File);
+    ASSERT_EQ(Got.Width, P.Picture.W);
+    ASSERT_EQ(Got.Height, P.Picture.H);
+    const long Diff = FirstDifference(Got, P.Picture);
+    EXPECT_EQ(Diff, -1) << "at x " << Diff % P.Picture.W << " y " << Diff / P.Picture.W;
+  }
+}
+
+TEST(BundledPictures, SizesAndKeyColours) {
+  const std::vector<TDataPicture> Pictures = MakePictures();
+  for (const TPictureRule& Rule : PictureRules) {
+    SCOPED_TRACE(Rule.Name);
+    const TDataPicture* P = nullptr;
+    for (const TDataPicture& Q : Pictures)
+      if (Q.Name == Rule.Name)
+        P = &Q;
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(P->Picture.W, Rule.W);
+    EXPECT_EQ(P->Picture.H, Rule.H);
+    if (Rule.KeyX < 0)
+      continue;
+    // The key colour marks the background; a figure drawn in it would get holes,
+    // so a frame without any other colour would show nothing.
+    const std::uint32_t Key = P->Picture.Pixels[Rule.KeyY * Rule.W + Rule.KeyX];
+    long Figure = 0;
+    for (std::uint32_t C : P->Picture.Pixels)
+      Figure += C != Key;
+    EXPECT_GT(Figure, 0);
+    // Every 25-pixel frame of a strip shows some of the hero.
+    if (Rule.H == 25)
+      for (int F = 0; F * 25 < Rule.W; ++F) {
+        long InFrame = 0;
+        for (int Y = 0; Y < 25; ++Y)
+          for (int X = 0; X < 25; ++X)
+            InFrame += P->Picture.Pixels[Y * Rule.W + 25 * F + X] != Key;
+        EXPECT_GT(InFrame, 60) << "frame " << F;
+      }
+  }
+}
+
+// ---- Level ---------------------------------------------------------------------
+
+TEST(BundledLevel, FileIsTheGeneratorsAndLoadsAsDrawn) {
+  const std::vector<std::uint8_t> File = ReadBytes(Source + "/MainMap.map");
+  const std::string Want = MakeLevelFile();
+  EXPECT_EQ(std::string(File.begin(), File.end()), Want) << "stale file" << Regenerate;
+
+  TMap M;
+  LoadMap(M, Source + "/MainMap.map");
+  const std::vector<std::string>& Rows = LevelRows();
+  ASSERT_EQ(M.LastRow + 1, int(Rows.size()));
+  ASSERT_EQ(M.LastCol + 1, int(Rows[0].size()));
+  for (int C = 0; C <= M.LastCol; ++C)
+    for (int R = 0; R <= M.LastRow; ++R) {
+      const char Cell = Rows[R][C];
+      EXPECT_EQ(M.Pics[C][R], PictureOf(Cell)) << "column " << C << " row " << R;
+      EXPECT_EQ(M.Blocks[C][R], BlockOf(Cell)) << "column " << C << " row " << R;
+    }
+}
+
+TEST(BundledLevel, KeepsTheLimitsTheRulesRelyOn) {
+  const std::vector<std::string>& Rows = LevelRows();
+  const int Cols = int(Rows[0].size());
+  EXPECT_EQ(Rows.size(), 8u);
+  EXPECT_EQ(Cols % 16, 0);
+  EXPECT_GE(Cols, 64);
+  for (int C = 0; C < Cols; ++C)
+    for (int R = 0; R < 8; ++R) {
+      const char Cell = Rows[R][C];
+      // A solid cell shows the block picture and only a solid cell does.
+      EXPECT_EQ(BlockOf(Cell) == 1, PictureOf(Cell) == 1) << "column " << C << " row " << R;
+    }
+  // The hero enters a screen at X 0 at the height it left the last one and
+  // leaves it past X 750: the two columns at each screen edge are ground with
+  // free air above, so it neither lands inside a block nor is pushed aside.
+  for (int Screen = 0; Screen * 16 < Cols; ++Screen)
+    for (int C : {0, 1, 14, 15}) {
+      const int Col = Screen * 16 + C;
+      EXPECT_EQ(BlockOf(Rows[7][Col]), 1) << "column " << Col;
+      for (int R = 0; R < 7; ++R)
+        EXPECT_EQ(BlockOf(Rows[R][Col]), 0) << "column " << Col << " row " << R;
+    }
+  // The finish flag stands on the last screen.
+  int Flags = 0;
+  for (int C = 0; C < Cols; ++C)
+    for (int R = 0; R < 8; ++R)
+      if (Rows[R][C] == 'F') {
+        ++Flags;
+        EXPECT_GE(C, Cols - 16);
+      }
+  EXPECT_EQ(Flags, 1);
+}
+
+// ---- Playing it ----------------------------------------------------------------
+
+struct TFrame {
+  int HeroX = 0, HeroY = 0, ViewCol = 0, InAir = 0;
+};
+
+// Runs tilewalk-replay on the bundled data with Script and parses its frame lines.
+std::vector<TFrame> Play(const std::string& Script, int& Status) {
+  const std::string Command = "'" + std::string(TILEWALK_OUT) + "/tilewalk-replay' --dir '" +
+                              TILEWALK_OUT + "' '" + Script + "'";
+  std::vector<TFrame> Frames;
+  std::FILE* P = ::popen(Command.c_str(), "r");
+  if (!P)
+    return Frames;
+  char Line[512];
+  while (std::fgets(Line, sizeof Line, P)) {
+    TFrame F;
+    int N = 0, Dir = 0;
+    if (std::sscanf(Line, "frame %d HeroX=%d HeroY=%d HeroDir=%d Sprite=%*s ViewCol=%d InAir=%d",
+                    &N, &F.HeroX, &F.HeroY, &Dir, &F.ViewCol, &F.InAir) == 6)
+      Frames.push_back(F);
+    else
+      ADD_FAILURE() << "unexpected line: " << Line;
+  }
+  const int S = ::pclose(P);
+  Status = WIFEXITED(S) ? WEXITSTATUS(S) : -1;
+  return Frames;
+}
+
+TEST(BundledLevel, TheWalkthroughReachesTheFinishWithTheMouseAlone) {
+  int Status = -1;
+  const std::vector<TFrame> Frames = Play(TILEWALK_WALKTHROUGH, Status);
+  EXPECT_EQ(Status, 0);
+  ASSERT_FALSE(Frames.empty());
+
+  // Every screen is visited, in order, and the view never skips one.
+  std::vector<int> Screens = {Frames[0].ViewCol};
+  int Wraps = 0;
+  for (std::size_t K = 1; K < Frames.size(); ++K) {
+    if (Frames[K].ViewCol != Screens.back())
+      Screens.push_back(Frames[K].ViewCol);
+    // Dropping out of the bottom brings the hero back at the top.
+    Wraps += Frames[K - 1].HeroY > 375 && Frames[K].HeroY == 5;
+  }
+  const int Cols = int(LevelRows()[0].size());
+  std::vector<int> Want;
+  for (int V = 0; V < Cols; V += 16)
+    Want.push_back(V);
+  EXPECT_EQ(Screens, Want);
+  EXPECT_GE(Wraps, 2) << "the gaps of screens 2 and 3 are dropped through";
+
+  // It ends standing on the ground of the last screen beside the flag.
+  const TFrame& End = Frames.back();
+  EXPECT_EQ(End.ViewCol, Cols - 16);
+  EXPECT_EQ(End.HeroX, 628);
+  EXPECT_EQ(End.HeroY, 325);
+  EXPECT_EQ(End.InAir, 0);
+}
+
+} // namespace

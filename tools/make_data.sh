@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the generator and rewrites the bundled level and pictures in data/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --preset release >/dev/null
+cmake --build --preset release --target make_data
+build/release/tools/make_data data
+git status --short -- data
