@@ -4,6 +4,8 @@
 # ratio and its target, then the frame pacing of the SDL2 backend under Xvfb.
 # Arguments go to the benchmark program (e.g. --benchmark_filter=Frame,
 # --verbose for Google Benchmark's own lines, --benchmark_out=FILE for JSON).
+# Repetitions run interleaved at random and the table takes their medians,
+# so a change of load on the machine falls on ours and the peer alike.
 # Exit status 1 when a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,7 +14,8 @@ scripts/deps.sh "${BENCH_PACKAGES[@]}"
 cmake --preset bench >/dev/null
 cmake --build --preset bench >build/bench-build.log 2>&1 || { cat build/bench-build.log; exit 2; }
 status=0
-build/bench/out/tilewalk_bench --benchmark_repetitions=5 --benchmark_min_time=0.2 "$@" || status=$?
+build/bench/out/tilewalk_bench --benchmark_repetitions=5 --benchmark_min_time=0.2 \
+  --benchmark_enable_random_interleaving=true "$@" || status=$?
 [ "$status" -le 1 ] || exit "$status"
 bench/pacing.sh build/bench/out/tilewalk --check || status=1
 exit "$status"

@@ -69,7 +69,9 @@ span=$((last - first))
 head -n $((ticks + 1)) "$log" |
   awk 'NR > 1 { d = $1 - prev; print (d > 33000 ? d - 33000 : 33000 - d) } { prev = $1 }' |
   sort -n >"$work/deviations"
-awk -v n="$ticks" -v span="$span" -v check="$check" '
+# A gap of more than one and a half intervals means a tick was dropped.
+dropped=$(awk '$1 > 16500' "$work/deviations" | wc -l)
+awk -v n="$ticks" -v span="$span" -v check="$check" -v dropped="$dropped" '
   { dev[NR] = $1 }
   END {
     mean = span / n / 1000
@@ -81,6 +83,7 @@ awk -v n="$ticks" -v span="$span" -v check="$check" '
     printf "| Pacing: mean tick interval (SDL2, Xvfb, %d ticks) | %.3f ms | 33 ms | - | 33.0 +- 0.1 ms | %s |\n", n, mean, ok1 ? "yes" : "NO"
     printf "| Pacing: median deviation from 33 ms | %.3f ms | - | - | < 0.5 ms | %s |\n", median, ok2 ? "yes" : "NO"
     printf "| Pacing: 99th-percentile deviation from 33 ms | %.3f ms | - | - | - | - |\n", p99
+    printf "| Pacing: intervals over 49.5 ms (a tick dropped) | %d | - | - | - | - |\n", dropped
     printf "| Pacing: drift of tick %d from exact 33 ms ticks | %+.3f ms | - | - | < 2 ms | %s |\n", n, drift, ok4 ? "yes" : "NO"
     exit (check == "--check" && !(ok1 && ok2 && ok4)) ? 1 : 0
   }' "$work/deviations"

@@ -31,16 +31,10 @@ int TApplication::Run() {
   return WindowSystem->Run(*this, *MainForm);
 }
 
-bool TApplication::Dispatch(const std::function<void()>& Handler) {
-  try {
-    Handler();
-    return true;
-  } catch (const Exception& E) {
-    // A frame that fails on every tick would otherwise stack one box on another.
-    if (Shown.insert(E.Message()).second)
-      ShowError(E.Message());
-    return false;
-  }
+void TApplication::Report(const Exception& E) {
+  // A frame that fails on every tick would otherwise stack one box on another.
+  if (Shown.insert(E.Message()).second)
+    ShowError(E.Message());
 }
 
 void TApplication::ShowError(const std::string& Message) {
@@ -72,9 +66,17 @@ void TApplication::TickTimer(TTimer& T) {
 }
 
 void TApplication::MouseDown(TForm& F, TMouseButton Button, TShiftState Shift, int X, int Y) {
-  Dispatch([&] {
-    if (F.OnMouseDown)
-      F.OnMouseDown(F, Button, Shift, X, Y);
+  // The handler captures one reference, so it fits in std::function's own
+  // storage: a press allocates nothing.
+  struct TPress {
+    TForm& F;
+    TMouseButton Button;
+    TShiftState Shift;
+    int X, Y;
+  } P{F, Button, Shift, X, Y};
+  Dispatch([&P] {
+    if (P.F.OnMouseDown)
+      P.F.OnMouseDown(P.F, P.Button, P.Shift, P.X, P.Y);
   });
 }
 

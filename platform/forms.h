@@ -4,6 +4,7 @@
 // itself sits behind a TBackend (SDL2 for the desktop, headless for tests).
 #pragma once
 
+#include "platform/errors.h"
 #include "platform/graphics.h"
 
 #include <cstdint>
@@ -67,7 +68,8 @@ public:
 // ---- Form ----------------------------------------------------------------------
 
 // A window. Its fields are read when the window is shown; its canvas draws
-// into the window's client pixels (Surface), which the backend presents.
+// into the window's client pixels (Surface, sized to Width x Height by every
+// repaint), which the backend presents after each event it handled.
 class TForm : public TObject {
 public:
   TForm() : Canvas(Surface.Canvas) {}
@@ -82,7 +84,7 @@ public:
   int Height = 0;
   std::string Caption;
 
-  TBitmap Surface; // the window's client pixels, sized when shown
+  TBitmap Surface; // the window's client pixels, XRGB8888
   TCanvas& Canvas; // draws on Surface
 
   TNotifyEvent OnCreate;
@@ -140,8 +142,18 @@ public:
   void Terminate() { Terminated = true; }
   // Runs Handler inside the error handling: a platform Exception is shown in
   // the error box (a message already shown once is not shown again) and ends
-  // the handler. False when the handler raised.
-  bool Dispatch(const std::function<void()>& Handler);
+  // the handler. False when the handler raised. (A template, so that handing
+  // over a handler never allocates: frames and presses allocate nothing.)
+  template <class F>
+  bool Dispatch(F&& Handler) {
+    try {
+      Handler();
+      return true;
+    } catch (const Exception& E) {
+      Report(E);
+      return false;
+    }
+  }
   // Shows Message in the backend's error box (on stderr without a backend).
   void ShowError(const std::string& Message);
 
@@ -168,6 +180,9 @@ public:
   TBackend* Backend() { return WindowSystem.get(); }
 
 private:
+  // Shows E's message, unless it was shown before.
+  void Report(const Exception& E);
+
   std::unique_ptr<TBackend> WindowSystem;
   std::set<std::string> Shown;
 };

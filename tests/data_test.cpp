@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,41 @@ TEST(BundledPictures, FilesAreTheGeneratorsAndDecodeToItsPixels) {
   }
 }
 
+// Key-coloured pixels of the W x H frame at (X0, 0) that no run of key
+// pixels joins to the frame's edge: holes punched into the figure.
+long EnclosedKeyPixels(const TPicture& P, int X0, int W, int H, std::uint32_t Key) {
+  std::vector<char> Seen(std::size_t(W) * H, 0);
+  std::vector<std::pair<int, int>> Todo;
+  auto IsKey = [&](int X, int Y) { return P.Pixels[Y * P.W + X0 + X] == Key; };
+  auto Visit = [&](int X, int Y) {
+    if (X >= 0 && Y >= 0 && X < W && Y < H && !Seen[Y * W + X] && IsKey(X, Y)) {
+      Seen[Y * W + X] = 1;
+      Todo.push_back({X, Y});
+    }
+  };
+  for (int X = 0; X < W; ++X) {
+    Visit(X, 0);
+    Visit(X, H - 1);
+  }
+  for (int Y = 0; Y < H; ++Y) {
+    Visit(0, Y);
+    Visit(W - 1, Y);
+  }
+  while (!Todo.empty()) {
+    auto [X, Y] = Todo.back();
+    Todo.pop_back();
+    Visit(X - 1, Y);
+    Visit(X + 1, Y);
+    Visit(X, Y - 1);
+    Visit(X, Y + 1);
+  }
+  long Enclosed = 0;
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X)
+      Enclosed += IsKey(X, Y) && !Seen[Y * W + X];
+  return Enclosed;
+}
+
 TEST(BundledPictures, SizesAndKeyColours) {
   const std::vector<TDataPicture> Pictures = MakePictures();
   for (const TPictureRule& Rule : PictureRules) {
@@ -75,27 +112,69 @@ TEST(BundledPictures, SizesAndKeyColours) {
       if (Q.Name == Rule.Name)
         P = &Q;
     ASSERT_NE(P, nullptr);
-    EXPECT_EQ(P->Picture.W, Rule.W);
-    EXPECT_EQ(P->Picture.H, Rule.H);
+    ASSERT_EQ(P->Picture.W, Rule.W);
+    ASSERT_EQ(P->Picture.H, Rule.H);
     if (Rule.KeyX < 0)
       continue;
-    // The key colour marks the background; a figure drawn in it would get holes,
-    // so a frame without any other colour would show nothing.
+    // The game leaves out every pixel of the key colour, so the key pixel must
+    // lie in the background and the figure must not use its colour: each
+    // frame shows a figure with no key-coloured holes in it.
     const std::uint32_t Key = P->Picture.Pixels[Rule.KeyY * Rule.W + Rule.KeyX];
-    long Figure = 0;
-    for (std::uint32_t C : P->Picture.Pixels)
-      Figure += C != Key;
-    EXPECT_GT(Figure, 0);
-    // Every 25-pixel frame of a strip shows some of the hero.
-    if (Rule.H == 25)
-      for (int F = 0; F * 25 < Rule.W; ++F) {
-        long InFrame = 0;
-        for (int Y = 0; Y < 25; ++Y)
-          for (int X = 0; X < 25; ++X)
-            InFrame += P->Picture.Pixels[Y * Rule.W + 25 * F + X] != Key;
-        EXPECT_GT(InFrame, 60) << "frame " << F;
-      }
+    const int FrameW = Rule.H == 25 ? 25 : Rule.W;
+    for (int X0 = 0; X0 < Rule.W; X0 += FrameW) {
+      long Figure = 0;
+      for (int Y = 0; Y < Rule.H; ++Y)
+        for (int X = 0; X < FrameW; ++X)
+          Figure += P->Picture.Pixels[Y * Rule.W + X0 + X] != Key;
+      EXPECT_GT(Figure, FrameW * Rule.H / 10) << "frame at x " << X0;
+      EXPECT_EQ(EnclosedKeyPixels(P->Picture, X0, FrameW, Rule.H, Key), 0) << "frame at x " << X0;
+    }
   }
+}
+
+// The encoders beyond what the bundled pictures happen to need: odd widths,
+// runs longer than one code holds, literal stretches of every length.
+TEST(PictureForms, EveryFormRoundTripsThroughTheReader) {
+  struct TCase {
+    const char* Name;
+    int W, H;
+    int Colours; // pixel colours cycle through this many, in runs of RunLength
+    int RunLength;
+  };
+  const TCase Cases[] = {
+      {"one pixel", 1, 1, 1, 1},
+      {"odd width, all differing", 7, 3, 16, 1},
+      {"pairs", 9, 4, 5, 2},
+      {"runs of three", 11, 2, 16, 3},
+      {"run longer than 255", 300, 2, 2, 280},
+      {"literal longer than 255", 301, 1, 16, 1},
+  };
+  const TBmpForm Forms[] = {TBmpForm::Rle8,         TBmpForm::Rle4,       TBmpForm::Pal4,
+                            TBmpForm::Pal8Core,     TBmpForm::Pal8V5,     TBmpForm::Rgb24,
+                            TBmpForm::Rgb24TopDown, TBmpForm::Bitfields32};
+  for (const TCase& Case : Cases) {
+    TPicture P{Case.W, Case.H, {}};
+    for (int K = 0; K < Case.W * Case.H; ++K)
+      P.Pixels.push_back(0x102030u * std::uint32_t((K / Case.RunLength) % Case.Colours + 1) &
+                         0xFFFFFFu);
+    for (TBmpForm Form : Forms) {
+      SCOPED_TRACE(std::string(Case.Name) + ", form " + std::to_string(int(Form)));
+      const TDecodedBmp Got = DecodeBmp(EncodePicture(P, Form));
+      ASSERT_EQ(Got.Width, P.W);
+      ASSERT_EQ(Got.Height, P.H);
+      const long Diff = FirstDifference(Got, P);
+      EXPECT_EQ(Diff, -1) << "at x " << Diff % P.W << " y " << Diff / P.W;
+    }
+  }
+}
+
+TEST(PictureForms, TooManyColoursForThePaletteIsRefused) {
+  TPicture P{17, 1, {}};
+  for (std::uint32_t K = 0; K < 17; ++K)
+    P.Pixels.push_back(K);
+  EXPECT_THROW(EncodePicture(P, TBmpForm::Pal4), std::runtime_error);
+  EXPECT_THROW(EncodePicture(P, TBmpForm::Rle4), std::runtime_error);
+  EXPECT_NO_THROW(EncodePicture(P, TBmpForm::Rle8));
 }
 
 // ---- Level ---------------------------------------------------------------------
@@ -180,34 +259,54 @@ std::vector<TFrame> Play(const std::string& Script, int& Status) {
   return Frames;
 }
 
-TEST(BundledLevel, TheWalkthroughReachesTheFinishWithTheMouseAlone) {
-  int Status = -1;
-  const std::vector<TFrame> Frames = Play(TILEWALK_WALKTHROUGH, Status);
-  EXPECT_EQ(Status, 0);
-  ASSERT_FALSE(Frames.empty());
+// Routes through the bundled level, each played with the mouse alone.
+struct TRoute {
+  const char* Name;
+  const char* Script;
+  int Wraps; // times the hero drops out of the bottom and comes back at the top
+};
 
-  // Every screen is visited, in order, and the view never skips one.
-  std::vector<int> Screens = {Frames[0].ViewCol};
-  int Wraps = 0;
-  for (std::size_t K = 1; K < Frames.size(); ++K) {
-    if (Frames[K].ViewCol != Screens.back())
-      Screens.push_back(Frames[K].ViewCol);
-    // Dropping out of the bottom brings the hero back at the top.
-    Wraps += Frames[K - 1].HeroY > 375 && Frames[K].HeroY == 5;
-  }
+const TRoute Routes[] = {
+    {"walkthrough: drops through the gaps of screens 2 and 3",
+     TILEWALK_SCRIPTS "/walkthrough.replay", 2},
+    {"platforms: jumps onto the platforms of screen 3", TILEWALK_SCRIPTS "/platforms.replay", 1},
+};
+
+TEST(BundledLevel, EveryRouteReachesTheFinish) {
   const int Cols = int(LevelRows()[0].size());
-  std::vector<int> Want;
-  for (int V = 0; V < Cols; V += 16)
-    Want.push_back(V);
-  EXPECT_EQ(Screens, Want);
-  EXPECT_GE(Wraps, 2) << "the gaps of screens 2 and 3 are dropped through";
+  for (const TRoute& Route : Routes) {
+    SCOPED_TRACE(Route.Name);
+    int Status = -1;
+    const std::vector<TFrame> Frames = Play(Route.Script, Status);
+    EXPECT_EQ(Status, 0);
+    ASSERT_FALSE(Frames.empty());
 
-  // It ends standing on the ground of the last screen beside the flag.
-  const TFrame& End = Frames.back();
-  EXPECT_EQ(End.ViewCol, Cols - 16);
-  EXPECT_EQ(End.HeroX, 628);
-  EXPECT_EQ(End.HeroY, 325);
-  EXPECT_EQ(End.InAir, 0);
+    // Every screen is visited, in order; the view never skips one.
+    std::vector<int> Screens = {Frames[0].ViewCol};
+    int Wraps = 0;
+    int HighestOnScreen3 = 400;
+    for (std::size_t K = 1; K < Frames.size(); ++K) {
+      const TFrame& F = Frames[K];
+      if (F.ViewCol != Screens.back())
+        Screens.push_back(F.ViewCol);
+      Wraps += Frames[K - 1].HeroY > 375 && F.HeroY == 5;
+      if (F.ViewCol == 32 && F.InAir == 0)
+        HighestOnScreen3 = std::min(HighestOnScreen3, F.HeroY);
+    }
+    std::vector<int> Want;
+    for (int V = 0; V < Cols; V += 16)
+      Want.push_back(V);
+    EXPECT_EQ(Screens, Want);
+    EXPECT_EQ(Wraps, Route.Wraps);
+    EXPECT_EQ(HighestOnScreen3, 125) << "stood on the high platform";
+
+    // It ends standing on the ground of the last screen beside the flag.
+    const TFrame& End = Frames.back();
+    EXPECT_EQ(End.ViewCol, Cols - 16);
+    EXPECT_EQ(End.HeroX, 628);
+    EXPECT_EQ(End.HeroY, 325);
+    EXPECT_EQ(End.InAir, 0);
+  }
 }
 
 } // namespace

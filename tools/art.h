@@ -34,8 +34,19 @@ struct TDataPicture {
   TPicture Picture;
 };
 
-// Every bundled picture, in a fixed order.
+// Every bundled picture, in a fixed order, with the form it is stored in.
 std::vector<TDataPicture> MakePictures();
+
+// The 50 x 50 tiles. Plat is opaque; the others have their key colour at (1, 1).
+TPicture MakePlat();
+TPicture MakeTree();
+TPicture MakeCloud();
+TPicture MakeFinish();
+// The hero's strips of 25 x 25 frames, key colour at (3, 1): ten walking
+// frames (0 standing, 1 to 9 one stride) and nine jumping ones, facing left
+// when Left is set, else right.
+TPicture MakeWalkStrip(bool Left);
+TPicture MakeJumpStrip(bool Left);
 
 // ---- Level ---------------------------------------------------------------------
 

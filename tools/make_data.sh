@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
 cmake --build --preset release --target make_data
 build/release/tools/make_data data
-git status --short -- data
+git status --short -- data 2>/dev/null || true

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,40 @@
 #include <vector>
 
 namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// SDL wakes its own event wait with a message it sends to the window over a
+// second X connection. One still on its way when the window is destroyed (a
+// close request handled in that very wait) fails with BadWindow, reported
+// when SDL closes that connection at shutdown, after it has put back the
+// error handler it found at start; Xlib's default one would turn the error
+// into exit status 1. So the handler SDL finds is this one: it ignores errors
+// about the window we destroyed and hands every other to Xlib's.
+unsigned long GoneWindow = 0;
+XErrorHandler NextHandler = nullptr;
+
+int IgnoreGoneWindow(Display* D, XErrorEvent* E) {
+  if (GoneWindow && E->error_code == BadWindow && E->resourceid == GoneWindow)
+    return 0;
+  return NextHandler ? NextHandler(D, E) : 0;
+}
+
+void InstallErrorHandler() {
+  XErrorHandler Previous = XSetErrorHandler(IgnoreGoneWindow);
+  if (Previous != IgnoreGoneWindow)
+    NextHandler = Previous;
+}
+
+void ForgetWindow(SDL_Window* W) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (SDL_GetWindowWMInfo(W, &Info) && Info.subsystem == SDL_SYSWM_X11)
+    GoneWindow = Info.info.x11.window;
+}
+#else
+void InstallErrorHandler() {}
+void ForgetWindow(SDL_Window*) {}
+#endif
 
 // The window is presented from its Surface through the window's own surface:
 // one blit, with no conversion when the window's format is the Surface's
@@ -21,6 +56,7 @@ class TSdlBackend : public TBackend {
 public:
   TSdlBackend() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    InstallErrorHandler();
     Started = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (!Started)
       InitError = SDL_GetError();
@@ -116,8 +152,7 @@ void TSdlBackend::Handle(TApplication& App, TForm& Form, const SDL_Event& E) {
   case SDL_MOUSEBUTTONDOWN: {
     bool Known = false;
     TMouseButton Button = ButtonOf(E.button.button, Known);
-    if (!Known || E.button.windowID != SDL_GetWindowID(Window) ||
-        E.button.which == SDL_TOUCH_MOUSEID)
+    if (!Known || E.button.windowID != SDL_GetWindowID(Window))
       break;
     TShiftState Shift = PressShift(Button, E.button.clicks == 2);
     SDL_Keymod Mod = SDL_GetModState();
@@ -218,6 +253,7 @@ int TSdlBackend::Run(TApplication& App, TForm& Form) {
       Present(Form);
     }
   }
+  ForgetWindow(Window);
   SDL_DestroyWindow(Window);
   Window = nullptr;
   return 0;

@@ -119,7 +119,11 @@ wait_exit "close request"
 
 # ---- SIGTERM -----------------------------------------------------------------
 show_game
-kill -TERM "$game"
+# To the game itself: timeout would pass it on and then send it once more to
+# its whole group, which may reach the game after SDL has put back the default
+# action of SIGTERM on its way out.
+child=$(pgrep -P "$game") || fail "no game process under timeout"
+kill -TERM "$child"
 wait_exit "SIGTERM"
 
 # ---- A failed start-up: the error box, titled with the program's name ----------
