@@ -111,12 +111,32 @@ void FrameMemcpy(benchmark::State& State) {
   }
 }
 
+// What stages 1, 2 and 6 cannot do without: fill the buffer, copy the
+// background over it, copy it to the window; the floor of any frame that
+// keeps those stages.
+void FrameThreePasses(benchmark::State& State) {
+  std::vector<std::uint32_t> Background(800 * 400, clNavy), Screen(800 * 400), Window(800 * 600);
+  for (auto _ : State) {
+    std::memset(Screen.data(), 0, Screen.size() * 4);
+    std::memcpy(Screen.data(), Background.data(), Screen.size() * 4);
+    std::memcpy(Window.data() + 800 * 100, Screen.data(), Screen.size() * 4);
+    benchmark::DoNotOptimize(Window.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 } // namespace
 
 void RegisterFrameBenchmarks() {
   benchmark::RegisterBenchmark("Frame/Ours", FrameOurs)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Frame/SDL2", FrameSdl)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Frame/OneMemcpy", FrameMemcpy)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Frame/ThreePasses", FrameThreePasses)
+      ->Unit(benchmark::kMicrosecond);
   AddComparison("Frame: _ReDraw vs SDL2 surfaces", "Frame/Ours", "Frame/SDL2", 0.5);
   AddComparison("Frame: _ReDraw vs one memcpy of the buffer", "Frame/Ours", "Frame/OneMemcpy", 2.5);
+  AddComparison("Frame: memset + 2 memcpy of the buffer vs one memcpy", "Frame/ThreePasses",
+                "Frame/OneMemcpy", 0);
+  AddComparison("Frame: _ReDraw vs memset + 2 memcpy of the buffer", "Frame/Ours",
+                "Frame/ThreePasses", 0);
 }

@@ -1,30 +1,32 @@
 // The BMP decoder and the 24-bit encoder.
 //
 // Which fault raises which error (a file is never trusted, so every case
-// below is a clear error, not a crash or an unbounded allocation):
+// below is a clear error, not a crash or an unbounded allocation). The
+// checks run in this order; a file with several faults gets the first's.
 //
 //   0 bytes                                    -> an empty picture (0 x 0)
 //   ends within the 14-byte file header        -> EReadError
 //   no "BM" signature                          -> EInvalidGraphic
-//   ends within the info header, or within the
-//     BI_BITFIELDS masks that follow it        -> EReadError
 //   info header size not 12, 16..64, 108, 124  -> EInvalidGraphic
+//   ends within the info header                -> EReadError
 //   plane count other than 1                   -> EInvalidGraphic
-//   bit count not 1, 2, 4, 8, 16, 24, 32, or a
-//     compression that does not fit it         -> EInvalidGraphic
 //   compression other than BI_RGB, BI_RLE8,
 //     BI_RLE4, BI_BITFIELDS, BI_ALPHABITFIELDS
 //     (JPEG, PNG, OS/2 Huffman or RLE24)       -> EInvalidGraphic
+//   bit count not 1, 2, 4, 8, 16, 24, 32, or
+//     one its compression does not allow       -> EInvalidGraphic
 //   width <= 0, height 0                       -> EInvalidGraphic
 //   top-down (negative height) RLE             -> EInvalidGraphic
-//   a colour mask whose bits are not contiguous-> EInvalidGraphic
 //   a side above MaxImageSide or an area above
 //     MaxImagePixels                           -> EOutOfResources
+//   ends within the masks after a 40-byte
+//     BI_BITFIELDS header                      -> EReadError
+//   a colour mask with a gap in its bits       -> EInvalidGraphic
 //   ends within the colour table               -> EReadError
-//   pixel data offset past the end, or
-//     uncompressed pixel data cut short        -> EReadError
+//   pixel data offset past the end             -> EReadError
 //   RLE picture larger than its compressed
 //     bytes can plausibly cover (RleCoverage)  -> EInvalidGraphic
+//   uncompressed pixel data cut short          -> EReadError
 //
 // Every check happens before the pixels are allocated, and every size is
 // computed in 64 bits, so no header value can overflow the arithmetic.

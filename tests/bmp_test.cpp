@@ -241,6 +241,7 @@ struct TFixture {
   std::uint16_t Bits = 8;
   std::uint32_t Compression = 0;
   std::uint32_t ClrUsed = 0;
+  std::uint32_t SizeImage = 0;
   std::vector<std::uint32_t> Masks = {}; // in the header or after a 40-byte one
   std::vector<TColor> Palette = {};
   TBytes Pixels = {};        // exactly as stored, rows padded by the caller
@@ -276,6 +277,8 @@ TBytes MakeBmp(const TFixture& F) {
     Put(B, 28, F.Bits, 2);
     if (F.HeaderSize >= 20)
       Put(B, 30, F.Compression, 4);
+    if (F.HeaderSize >= 24)
+      Put(B, 34, F.SizeImage, 4);
     if (F.HeaderSize >= 36)
       Put(B, 46, F.ClrUsed, 4);
   }
@@ -352,6 +355,13 @@ const TDecodeCase DecodeCases[] = {
     {"8 bits, palette cut short by the pixel offset",
      {.Bits = 8, .Palette = {Red, Green}, .Pixels = {0, 1, 1, 0, 1, 0, 0, 1}},
      {Green, Red, Red, Green, Red, Green, Green, Red}},
+    {"8 bits, no pixel offset: the pixels follow the colour table",
+     {.Bits = 8,
+      .ClrUsed = 8,
+      .Palette = Palette8,
+      .Pixels = {5, 6, 7, 0, 1, 2, 3, 4},
+      .OffBits = 0},
+     Picture},
     {"16 bits, default 5-5-5",
      {.Bits = 16,
       .Pixels = {0xE0, 0x7F, 0x1F, 0x00, 0x00, 0x00, 0x10, 0x42, 0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00,
@@ -398,6 +408,13 @@ const TDecodeCase DecodeCases[] = {
       .Pixels = {0, 0, 0xF0, 0x3F, 0, 0,    0,    0, 0,    0,    0, 0, 0,    0,    0,    0,
                  0, 0, 0xF0, 0x3F, 0, 0xFC, 0x0F, 0, 0xFF, 0x03, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
      {Red, Green, Blue, White, Red, Black, Black, Black}},
+    {"32 bits, 20-6-6 bit fields",
+     {.Bits = 32,
+      .Compression = 3,
+      .Masks = {0xFFFFF000, 0x00000FC0, 0x0000003F},
+      .Pixels = {0, 0,    0,    0x80, 0,    0,    0, 0, 0,    0, 0, 0, 0,    0,    0,    0,
+                 0, 0xF0, 0xFF, 0xFF, 0xC0, 0x0F, 0, 0, 0x3F, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+     {Red, Green, Blue, White, RGBColor(128, 0, 0), Black, Black, Black}},
     {"32 bits, blue-green-red bit fields",
      {.Bits = 32,
       .Compression = 3,
@@ -435,6 +452,25 @@ const TDecodeCase DecodeCases[] = {
     {"RLE8 delta below the last row ends the picture",
      {.Bits = 8, .Compression = 1, .Palette = {Black, Red}, .Pixels = {1, 1, 0, 2, 0, 9, 4, 1}},
      {Black, Black, Black, Black, Red, Black, Black, Black}},
+    {"RLE8 index beyond the palette reads black",
+     {.Bits = 8,
+      .Compression = 1,
+      .Palette = {Red, Green},
+      .Pixels = {1, 200, 0, 3, 1, 255, 1, 0, 0, 0, 4, 1, 0, 1}},
+     {Green, Green, Green, Green, Black, Green, Black, Green}},
+    {"RLE8 absolute run cut short by the end of the data",
+     {.Bits = 8, .Compression = 1, .Palette = {Black, Red}, .Pixels = {0, 5, 1, 1}},
+     {Black, Black, Black, Black, Red, Red, Black, Black}},
+    {"RLE8 delta cut short by the end of the data",
+     {.Bits = 8, .Compression = 1, .Palette = {Black, Red}, .Pixels = {1, 1, 0, 2, 1}},
+     {Black, Black, Black, Black, Red, Black, Black, Black}},
+    {"RLE8 codes past the image size are not read",
+     {.Bits = 8,
+      .Compression = 1,
+      .SizeImage = 4,
+      .Palette = {Black, Red},
+      .Pixels = {4, 1, 0, 0, 4, 1, 0, 1}},
+     {Black, Black, Black, Black, Red, Red, Red, Red}},
     {"RLE4 runs alternate their two colours",
      {.Bits = 4,
       .Compression = 2,
@@ -673,10 +709,11 @@ TEST(BmpEncode, WritesAStandardBottomUpFile) {
   EXPECT_EQ(TBytes(F.begin() + 54, F.end()), (TBytes{255, 0, 0, 0, 0, 0, 255, 0}));
 }
 
-TEST(BmpEncode, EmptyPictureGivesAnEmptyFile) {
+TEST(BmpEncode, EmptyPictureGivesAnEmptyFileAndBadSizesRaise) {
   EXPECT_TRUE(EncodeBmp24(0, 0, {}).empty());
   EXPECT_THROW(EncodeBmp24(2, 2, TPixels(3)), ERangeError);
   EXPECT_THROW(EncodeBmp24(-1, 0, {}), ERangeError);
+  EXPECT_THROW(EncodeBmp24(MaxImageSide + 1, 1, TPixels(MaxImageSide + 1)), EOutOfResources);
 }
 
 } // namespace
