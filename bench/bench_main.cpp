@@ -1,6 +1,7 @@
 // The benchmark program: runs every scenario with its peer in one process and
-// prints one summary table (ours, peer, ratio, target) as Markdown, so the
-// table can go into the documentation as it stands. Google Benchmark's own
+// prints one summary table as Markdown, ratios first (ratio, target, met?,
+// then our time and the peer's), so it can go into the documentation as it
+// stands. Google Benchmark's own
 // per-run lines go to stderr with --verbose; --benchmark_out still writes JSON.
 #include "bench/compare.h"
 
@@ -90,8 +91,8 @@ std::string FormatTime(double Ns) {
 // Prints the summary; false when a row with a target missed it.
 bool PrintTable(const TTimeCollector& Times) {
   bool AllMet = true;
-  std::printf("| benchmark | ours | peer | ratio | target | met? |\n");
-  std::printf("|---|---:|---:|---:|---:|:---:|\n");
+  std::printf("| benchmark | ratio | target | met? | ours | peer |\n");
+  std::printf("|---|---:|---:|:---:|---:|---:|\n");
   for (const TComparison& C : Rows) {
     double Ours = Times.Time(C.Ours), Peer = Times.Time(C.Peer);
     if (Ours < 0 || Peer < 0)
@@ -108,8 +109,8 @@ bool PrintTable(const TTimeCollector& Times) {
     } else {
       std::snprintf(TargetText, sizeof TargetText, "-");
     }
-    std::printf("| %s | %s | %s | %s | %s | %s |\n", C.Label.c_str(), FormatTime(Ours).c_str(),
-                FormatTime(Peer).c_str(), RatioText, TargetText, Met.c_str());
+    std::printf("| %s | %s | %s | %s | %s | %s |\n", C.Label.c_str(), RatioText, TargetText,
+                Met.c_str(), FormatTime(Ours).c_str(), FormatTime(Peer).c_str());
   }
   return AllMet;
 }

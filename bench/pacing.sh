@@ -80,10 +80,11 @@ awk -v n="$ticks" -v span="$span" -v check="$check" -v dropped="$dropped" '
     drift = (span - n * 33000) / 1000
     adrift = drift < 0 ? -drift : drift
     ok1 = (mean >= 32.9 && mean <= 33.1); ok2 = (median < 0.5); ok4 = (adrift < 2)
-    printf "| Pacing: mean tick interval (SDL2, Xvfb, %d ticks) | %.3f ms | 33 ms | - | 33.0 +- 0.1 ms | %s |\n", n, mean, ok1 ? "yes" : "NO"
-    printf "| Pacing: median deviation from 33 ms | %.3f ms | - | - | < 0.5 ms | %s |\n", median, ok2 ? "yes" : "NO"
-    printf "| Pacing: 99th-percentile deviation from 33 ms | %.3f ms | - | - | - | - |\n", p99
-    printf "| Pacing: intervals over 49.5 ms (a tick dropped) | %d | - | - | - | - |\n", dropped
-    printf "| Pacing: drift of tick %d from exact 33 ms ticks | %+.3f ms | - | - | < 2 ms | %s |\n", n, drift, ok4 ? "yes" : "NO"
+    # In the columns of the benchmark table: benchmark, ratio, target, met?, ours, peer.
+    printf "| Pacing: mean tick interval (SDL2, Xvfb, %d ticks) | - | 33.0 +- 0.1 ms | %s | %.3f ms | timer 33 ms |\n", n, ok1 ? "yes" : "NO", mean
+    printf "| Pacing: median deviation from 33 ms | - | < 0.5 ms | %s | %.3f ms | - |\n", ok2 ? "yes" : "NO", median
+    printf "| Pacing: 99th-percentile deviation from 33 ms | - | - | - | %.3f ms | - |\n", p99
+    printf "| Pacing: intervals over 49.5 ms (a tick dropped) | - | - | - | %d | - |\n", dropped
+    printf "| Pacing: drift of tick %d from exact 33 ms ticks | - | < 2 ms | %s | %+.3f ms | - |\n", n, ok4 ? "yes" : "NO", drift
     exit (check == "--check" && !(ok1 && ok2 && ok4)) ? 1 : 0
   }' "$work/deviations"
