@@ -4,6 +4,7 @@
 #include "bench/bundled_game.h"
 #include "bench/compare.h"
 #include "bench/sdl_peer.h"
+#include "engine/engn.h"
 #include "game/game.h"
 
 #include <benchmark/benchmark.h>
@@ -125,6 +126,19 @@ void FrameThreePasses(benchmark::State& State) {
   }
 }
 
+// The same three passes on the game's own images: what is left of a frame
+// once its drawing code is taken away.
+void FrameGamePasses(benchmark::State& State) {
+  Prepare();
+  const std::size_t Bytes = std::size_t(Buffer->Width()) * Buffer->Height() * 4;
+  for (auto _ : State) {
+    std::memset(Buffer->ScanLine(0), 0, Bytes);
+    std::memcpy(Buffer->ScanLine(0), BG->ScanLine(0), Bytes);
+    std::memcpy(MainForm->Surface.ScanLine(100), Buffer->ScanLine(0), Bytes);
+    benchmark::ClobberMemory();
+  }
+}
+
 } // namespace
 
 void RegisterFrameBenchmarks() {
@@ -133,10 +147,13 @@ void RegisterFrameBenchmarks() {
   benchmark::RegisterBenchmark("Frame/OneMemcpy", FrameMemcpy)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Frame/ThreePasses", FrameThreePasses)
       ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Frame/GamePasses", FrameGamePasses)->Unit(benchmark::kMicrosecond);
   AddComparison("Frame: _ReDraw vs SDL2 surfaces", "Frame/Ours", "Frame/SDL2", 0.5);
   AddComparison("Frame: _ReDraw vs one memcpy of the buffer", "Frame/Ours", "Frame/OneMemcpy", 2.5);
   AddComparison("Frame: memset + 2 memcpy of the buffer vs one memcpy", "Frame/ThreePasses",
                 "Frame/OneMemcpy", 0);
-  AddComparison("Frame: _ReDraw vs memset + 2 memcpy of the buffer", "Frame/Ours",
-                "Frame/ThreePasses", 0);
+  AddComparison("Frame: memset + 2 memcpy on the game's images vs one memcpy", "Frame/GamePasses",
+                "Frame/OneMemcpy", 0);
+  AddComparison("Frame: _ReDraw vs memset + 2 memcpy on the game's images", "Frame/Ours",
+                "Frame/GamePasses", 0);
 }
