@@ -1,8 +1,241 @@
+// Images and canvases: the behaviours every drawing routine relies on.
+#include "platform/errors.h"
 #include "platform/graphics.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
-TEST(Bitmap, NewImageIsEmpty) {
-  TBitmap B;
-  EXPECT_TRUE(B.Empty());
+namespace {
+
+constexpr TColor W = clWhite, K = clBlack, R = RGBColor(255, 0, 0), G = RGBColor(0, 255, 0),
+                 B = RGBColor(0, 0, 255), N = clNavy;
+
+// A Wd x Ht picture of one colour.
+TPicture Filled(int Wd, int Ht, TColor C) {
+  return TPicture(Ht, std::vector<TColor>(Wd, C));
+}
+
+} // namespace
+
+TEST(Bitmap, NewImageIsEmptyAndOpaque) {
+  TBitmap Bmp;
+  EXPECT_TRUE(Bmp.Empty());
+  EXPECT_EQ(Bmp.Width(), 0);
+  EXPECT_EQ(Bmp.Height(), 0);
+  EXPECT_FALSE(Bmp.Transparent);
+}
+
+TEST(Bitmap, WidthThenHeightGivesAllWhite) {
+  TBitmap Bmp;
+  Bmp.SetWidth(4);
+  EXPECT_TRUE(Bmp.Empty()) << "a width alone makes no pixels";
+  Bmp.SetHeight(2);
+  EXPECT_EQ(PictureOf(Bmp), Filled(4, 2, W));
+}
+
+TEST(Bitmap, ResizeKeepsPixelsInsideAndWhitensNewOnes) {
+  auto Bmp = MakeBitmap({{R, G}, {B, K}});
+  Bmp->SetSize(3, 1);
+  EXPECT_EQ(PictureOf(*Bmp), (TPicture{{R, G, W}}));
+}
+
+TEST(Bitmap, SizesPastTheLimitRaiseBeforeAllocating) {
+  struct {
+    const char* Name;
+    int W, H;
+  } Rows[] = {
+      {"side too wide", MaxImageSide + 1, 1},
+      {"side too high", 1, MaxImageSide + 1},
+      {"area too large", MaxImageSide, MaxImageSide},
+  };
+  for (const auto& Row : Rows) {
+    TBitmap Bmp;
+    Bmp.SetSize(2, 2);
+    EXPECT_THROW(Bmp.SetSize(Row.W, Row.H), EOutOfResources) << Row.Name;
+    EXPECT_EQ(Bmp.Width(), 2) << Row.Name << ": the image stays as it was";
+  }
+}
+
+TEST(Bitmap, NegativeSizeCountsAsZero) {
+  TBitmap Bmp;
+  Bmp.SetSize(-5, 3);
+  EXPECT_TRUE(Bmp.Empty());
+}
+
+TEST(Bitmap, FreeOfAbsentImageDoesNothing) {
+  std::unique_ptr<TBitmap> Absent;
+  Free(Absent);
+  EXPECT_FALSE(Absent);
+  auto Present = std::make_unique<TBitmap>();
+  Free(Present);
+  EXPECT_FALSE(Present);
+}
+
+TEST(Bitmap, OpenFailureNamesTheFullPathAndReasonAndKeepsTheImage) {
+  TTempDir Dir;
+  TChangeDir In(Dir.Path);
+  auto Bmp = MakeBitmap({{R}});
+  try {
+    Bmp->LoadFromFile("Data\\Missing.bmp");
+    FAIL() << "no error";
+  } catch (const EFOpenError& E) {
+    EXPECT_EQ(E.Message(),
+              "Cannot open file \"" + (Dir / "Data/Missing.bmp") + "\". No such file or directory");
+  }
+  EXPECT_EQ(PictureOf(*Bmp), (TPicture{{R}}));
+}
+
+TEST(Bitmap, LoadsByWindowsNameFromTheWorkingDirectory) {
+  TTempDir Dir;
+  WriteFile(Dir.Path / "Data" / "Pic.bmp", Bmp24({{R, G}, {B, K}}));
+  TChangeDir In(Dir.Path);
+  TBitmap Bmp;
+  Bmp.LoadFromFile("Data\\Pic.bmp");
+  EXPECT_EQ(PictureOf(Bmp), (TPicture{{R, G}, {B, K}}));
+}
+
+TEST(Canvas, NewCanvasHasWhiteBrushBlackPenAndWholeClip) {
+  TBitmap Bmp;
+  Bmp.SetSize(4, 2);
+  EXPECT_EQ(Bmp.Canvas.Brush.Color, clWhite);
+  EXPECT_EQ(Bmp.Canvas.Pen.Color, clBlack);
+  EXPECT_EQ(Bmp.Canvas.Pen.Width, 1);
+  TRect Clip = Bmp.Canvas.ClipRect();
+  EXPECT_EQ(std::tie(Clip.Left, Clip.Top, Clip.Right, Clip.Bottom), std::make_tuple(0, 0, 4, 2));
+}
+
+TEST(Canvas, PixelOutsideReadsAsNoColour) {
+  auto Bmp = MakeBitmap({{R, G}});
+  EXPECT_EQ(Bmp->Canvas.Pixel(1, 0), G);
+  for (auto [X, Y] : {std::pair{-1, 0}, {2, 0}, {0, -1}, {0, 1}})
+    EXPECT_EQ(Bmp->Canvas.Pixel(X, Y), clNone) << X << "," << Y;
+}
+
+TEST(Canvas, FillRectLeavesOutRightColumnAndBottomRow) {
+  struct {
+    const char* Name;
+    TRect R;
+    TPicture Want;
+  } Rows[] = {
+      {"inside", Rect(1, 0, 3, 1), {{W, N, N, W}, {W, W, W, W}}},
+      {"clipped", Rect(-2, -2, 2, 9), {{N, N, W, W}, {N, N, W, W}}},
+      {"empty", Rect(2, 0, 2, 2), Filled(4, 2, W)},
+      {"inverted", Rect(3, 2, 1, 0), Filled(4, 2, W)},
+      {"outside", Rect(4, 0, 9, 2), Filled(4, 2, W)},
+  };
+  for (const auto& Row : Rows) {
+    TBitmap Bmp;
+    Bmp.SetSize(4, 2);
+    Bmp.Canvas.Brush.Color = N;
+    Bmp.Canvas.FillRect(Row.R);
+    EXPECT_EQ(PictureOf(Bmp), Row.Want) << Row.Name;
+  }
+}
+
+TEST(Canvas, LineToLeavesOutTheEndPoint) {
+  struct {
+    const char* Name;
+    int X0, Y0, X1, Y1;
+    TPicture Want;
+  } Rows[] = {
+      {"right", 0, 0, 3, 0, {{K, K, K, W}, {W, W, W, W}}},
+      {"left", 3, 1, 0, 1, {{W, W, W, W}, {W, K, K, K}}},
+      {"down", 2, 0, 2, 2, {{W, W, K, W}, {W, W, K, W}}},
+      {"to itself", 1, 1, 1, 1, Filled(4, 2, W)},
+      {"from outside", -2, 0, 2, 0, {{K, K, W, W}, {W, W, W, W}}},
+  };
+  for (const auto& Row : Rows) {
+    TBitmap Bmp;
+    Bmp.SetSize(4, 2);
+    Bmp.Canvas.MoveTo(Row.X0, Row.Y0);
+    Bmp.Canvas.LineTo(Row.X1, Row.Y1);
+    EXPECT_EQ(PictureOf(Bmp), Row.Want) << Row.Name;
+  }
+}
+
+TEST(Canvas, DrawIsClippedToTheDestination) {
+  struct {
+    const char* Name;
+    int X, Y;
+    TPicture Want;
+  } Rows[] = {
+      {"inside", 1, 0, {{W, R, G, W}, {W, B, K, W}}},
+      {"left and top cut", -1, -1, {{K, W, W, W}, {W, W, W, W}}},
+      {"right and bottom cut", 3, 1, {{W, W, W, W}, {W, W, W, R}}},
+      {"wholly outside", 4, 0, Filled(4, 2, W)},
+      {"far outside", -2147483647, 2147483647, Filled(4, 2, W)},
+  };
+  auto Src = MakeBitmap({{R, G}, {B, K}});
+  for (const auto& Row : Rows) {
+    TBitmap Dst;
+    Dst.SetSize(4, 2);
+    Dst.Canvas.Draw(Row.X, Row.Y, Src);
+    EXPECT_EQ(PictureOf(Dst), Row.Want) << Row.Name;
+  }
+}
+
+TEST(Canvas, DrawOfAbsentOrEmptyImageDoesNothing) {
+  TBitmap Dst;
+  Dst.SetSize(4, 2);
+  std::unique_ptr<TBitmap> Absent;
+  TBitmap Empty;
+  Dst.Canvas.Draw(0, 0, Absent);
+  Dst.Canvas.Draw(0, 0, &Empty);
+  EXPECT_EQ(PictureOf(Dst), Filled(4, 2, W));
+}
+
+TEST(Canvas, TransparentDrawLeavesOutTheKeyColourAsItIsNow) {
+  auto Src = MakeBitmap({{R, G}, {G, B}});
+  Src->TransparentColor = G;
+  Src->Transparent = true;
+  // The key is judged on the pixels at the time of drawing, not when it was set.
+  Src->Canvas.SetPixel(1, 1, G);
+  TBitmap Dst;
+  Dst.SetSize(2, 2);
+  Dst.Canvas.Brush.Color = N;
+  Dst.Canvas.FillRect(Dst.Canvas.ClipRect());
+  Dst.Canvas.Draw(0, 0, Src);
+  EXPECT_EQ(PictureOf(Dst), (TPicture{{R, N}, {N, N}}));
+
+  Src->Transparent = false;
+  Dst.Canvas.Draw(0, 0, Src);
+  EXPECT_EQ(PictureOf(Dst), (TPicture{{R, G}, {G, G}})) << "with the switch off it draws opaque";
+}
+
+TEST(Canvas, KeyThatIsNoColourDrawsOpaque) {
+  auto Src = MakeBitmap({{R, G}});
+  Src->TransparentColor = clNone;
+  Src->Transparent = true;
+  TBitmap Dst;
+  Dst.SetSize(2, 1);
+  Dst.Canvas.Draw(0, 0, Src);
+  EXPECT_EQ(PictureOf(Dst), (TPicture{{R, G}}));
+}
+
+TEST(Canvas, CopyRectCopiesPixelForPixelAndSkipsWhatLiesOutside) {
+  struct {
+    const char* Name;
+    TRect Dest, Source;
+    TPicture Want;
+  } Rows[] = {
+      {"whole", Rect(0, 0, 2, 2), Rect(0, 0, 2, 2), {{R, G, W, W}, {B, K, W, W}}},
+      {"shifted", Rect(2, 0, 4, 1), Rect(0, 1, 2, 2), {{W, W, B, K}, {W, W, W, W}}},
+      {"source past its right edge",
+       Rect(0, 0, 2, 2),
+       Rect(1, 0, 3, 2),
+       {{G, W, W, W}, {K, W, W, W}}},
+      {"source left of its image",
+       Rect(0, 0, 2, 1),
+       Rect(-1, 0, 1, 1),
+       {{W, R, W, W}, {W, W, W, W}}},
+      {"dest past the edge", Rect(3, 1, 5, 3), Rect(0, 0, 2, 2), {{W, W, W, W}, {W, W, W, R}}},
+      {"stretched", Rect(0, 0, 4, 2), Rect(0, 0, 2, 1), {{R, R, G, G}, {R, R, G, G}}},
+  };
+  auto Src = MakeBitmap({{R, G}, {B, K}});
+  for (const auto& Row : Rows) {
+    TBitmap Dst;
+    Dst.SetSize(4, 2);
+    Dst.Canvas.CopyRect(Row.Dest, Src->Canvas, Row.Source);
+    EXPECT_EQ(PictureOf(Dst), Row.Want) << Row.Name;
+  }
 }
