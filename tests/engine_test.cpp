@@ -1,7 +1,6 @@
 // The engine's picture routines: screen buffer, tiles and sprite strips.
 #include "engine/engn.h"
 #include "platform/errors.h"
-#include "platform/files.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -170,13 +169,15 @@ TEST(Tile, FreeTileReleasesThePictureAndKeepsTheKind) {
 namespace {
 
 // A strip of Frames frames of 2 x 2; frame n is all Colours[n] but for the
-// key colour K at strip pixel (3, 1), which lies in frame 1.
+// key colour K at strip pixel (3, 1), which lies in frame 1 (a one-frame
+// strip has no such pixel, so no key either).
 TPicture Strip(const std::vector<TColor>& Colours) {
   TPicture P(2, std::vector<TColor>());
   for (TColor C : Colours)
     for (auto& Row : P)
       Row.insert(Row.end(), {C, C});
-  P[1][3] = K;
+  if (P[1].size() > 3)
+    P[1][3] = K;
   return P;
 }
 
