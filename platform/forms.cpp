@@ -66,17 +66,9 @@ void TApplication::TickTimer(TTimer& T) {
 }
 
 void TApplication::MouseDown(TForm& F, TMouseButton Button, TShiftState Shift, int X, int Y) {
-  // The handler captures one reference, so it fits in std::function's own
-  // storage: a press allocates nothing.
-  struct TPress {
-    TForm& F;
-    TMouseButton Button;
-    TShiftState Shift;
-    int X, Y;
-  } P{F, Button, Shift, X, Y};
-  Dispatch([&P] {
-    if (P.F.OnMouseDown)
-      P.F.OnMouseDown(P.F, P.Button, P.Shift, P.X, P.Y);
+  Dispatch([&] {
+    if (F.OnMouseDown)
+      F.OnMouseDown(F, Button, Shift, X, Y);
   });
 }
 
