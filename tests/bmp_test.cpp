@@ -1,6 +1,7 @@
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,8 @@ using TPixels = std::vector<std::uint32_t>;
 
 const std::string Suite = std::string(TILEWALK_TESTDATA) + "/bmpsuite/";
 
-TBytes ReadFile(const std::string& Path) {
+// The bytes of Path, which must be there.
+TBytes ReadExisting(const std::string& Path) {
   std::ifstream F(Path, std::ios::binary);
   EXPECT_TRUE(F) << "cannot read " << Path;
   return TBytes(std::istreambuf_iterator<char>(F), {});
@@ -67,7 +69,7 @@ TBytes ReadFile(const std::string& Path) {
 
 // A binary PPM (P6, maxval 255) as 0x00RRGGBB pixels.
 bool ReadPpm(const std::string& Path, int& W, int& H, TPixels& Pixels) {
-  TBytes B = ReadFile(Path);
+  TBytes B = ReadExisting(Path);
   std::string Head(B.begin(), B.begin() + std::min<std::size_t>(B.size(), 64));
   std::istringstream S(Head);
   std::string Magic;
@@ -162,7 +164,7 @@ TEST(BmpSuite, EveryGoodPictureMatchesItsReference) {
       continue;
     ++Seen;
     SCOPED_TRACE(Row.Picture);
-    TBytes File = ReadFile(Suite + Row.Picture);
+    TBytes File = ReadExisting(Suite + Row.Picture);
     TDecodedBmp D;
     ASSERT_EQ(Outcome([&] { D = DecodeBmp(File); }), "picture");
     EXPECT_EQ(CompareWithPpm(D, Suite + Row.Reference, ToleranceFor(File)), "");
@@ -201,7 +203,7 @@ TEST(BmpSuite, EveryBadPictureIsRefusedOrSound) {
       continue;
     ++Seen;
     SCOPED_TRACE(Row.Picture);
-    TBytes File = ReadFile(Suite + Row.Picture);
+    TBytes File = ReadExisting(Suite + Row.Picture);
     TDecodedBmp D;
     std::string Got = Outcome([&] { D = DecodeBmp(File); });
     auto E = Expected.find(Row.Picture);
@@ -613,13 +615,6 @@ TEST(BmpDecode, EachFaultGivesItsError) {
 
 // ---- Loading into a TBitmap ---------------------------------------------------
 
-std::filesystem::path TempFile(const std::string& Name, const TBytes& Bytes) {
-  std::filesystem::path P = std::filesystem::temp_directory_path() / Name;
-  std::ofstream F(P, std::ios::binary);
-  F.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
-  return P;
-}
-
 TEST(BmpLoad, MissingFileNamesItsFullPathAndReason) {
   TBitmap B;
   try {
@@ -632,8 +627,9 @@ TEST(BmpLoad, MissingFileNamesItsFullPathAndReason) {
 }
 
 TEST(BmpLoad, AFileGivesItsPicture) {
+  TTempDir Dir;
   TBitmap B;
-  B.LoadFromFile(TempFile("tilewalk-bmp-test-good.bmp", Good8).string());
+  B.LoadFromFile(Dir.Write("good.bmp", Good8));
   ASSERT_EQ(B.Width(), 4);
   ASSERT_EQ(B.Height(), 2);
   EXPECT_EQ(B.Canvas.Pixel(2, 0), Blue);
@@ -642,7 +638,8 @@ TEST(BmpLoad, AFileGivesItsPicture) {
 
 TEST(BmpLoad, AfterAnyErrorTheImageIsAsItWas) {
   const std::string Missing = "no-such-picture.bmp";
-  const std::string Bad = TempFile("tilewalk-bmp-test-bad.bmp", Cut(Good8, 30)).string();
+  TTempDir Dir;
+  const std::string Bad = Dir.Write("bad.bmp", Cut(Good8, 30));
   struct TCase {
     const char* Name;
     std::function<void(TBitmap&)> Load;
@@ -672,9 +669,10 @@ TEST(BmpLoad, AfterAnyErrorTheImageIsAsItWas) {
 }
 
 TEST(BmpLoad, EmptyFileEmptiesTheImage) {
+  TTempDir Dir;
   TBitmap B;
   B.SetSize(3, 2);
-  B.LoadFromFile(TempFile("tilewalk-bmp-test-empty.bmp", {}).string());
+  B.LoadFromFile(Dir.Write("empty.bmp", TBytes{}));
   EXPECT_TRUE(B.Empty());
 }
 

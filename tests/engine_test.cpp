@@ -1,8 +1,7 @@
 // The engine's picture routines: screen buffer, tiles and sprite strips.
 #include "engine/engn.h"
 #include "platform/errors.h"
-#include "platform/files.h"
-#include "test_files.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +9,6 @@ namespace {
 
 constexpr TColor W = clWhite, K = clBlack, R = RGBColor(255, 0, 0), G = RGBColor(0, 255, 0),
                  B = RGBColor(0, 0, 255), N = clNavy;
-
-TPicture Filled(int Wd, int Ht, TColor C) {
-  return TPicture(Ht, std::vector<TColor>(Wd, C));
-}
 
 // A small screen buffer for one test, released at its end.
 struct TScopedBuffer {
@@ -25,8 +20,7 @@ struct TScopedBuffer {
 struct TFolders {
   TTempDir Program, Work;
   TChangeDir In{Work.Path};
-  TFolders() { SetProgramFolder(Program.Path.string()); }
-  ~TFolders() { SetProgramFolder(""); }
+  TProgramFolder Uses{Program.Path};
 };
 
 } // namespace
@@ -91,8 +85,8 @@ TEST(Buffer, FreeBufferKeepsTheRecordedValues) {
 TEST(Tile, LoadsFromTheWorkingDirectoryWhenFoundInTheProgramFolder) {
   TFolders F;
   std::string Pic = Bmp24({{R, G, R}, {R, G, G}});
-  WriteFile(F.Program.Path / "Data/T.bmp", Pic);
-  WriteFile(F.Work.Path / "Data/T.bmp", Pic);
+  F.Program.Write("Data/T.bmp", Pic);
+  F.Work.Write("Data/T.bmp", Pic);
   TTile T;
   T.Kind = 7;
   LoadTileImage(T, "Data\\T.bmp", true);
@@ -104,7 +98,7 @@ TEST(Tile, LoadsFromTheWorkingDirectoryWhenFoundInTheProgramFolder) {
 
 TEST(Tile, MissingFromTheProgramFolderIsSkipped) {
   TFolders F;
-  WriteFile(F.Work.Path / "Data/T.bmp", Bmp24({{R, G}, {R, G}}));
+  F.Work.Write("Data/T.bmp", Bmp24({{R, G}, {R, G}}));
   std::filesystem::create_directories(F.Program.Path / "Data/Dir.bmp");
   for (const char* Name : {"Data\\T.bmp", "Data\\Dir.bmp"}) {
     TTile T;
@@ -115,7 +109,7 @@ TEST(Tile, MissingFromTheProgramFolderIsSkipped) {
 
 TEST(Tile, PresentOnlyInTheProgramFolderFailsToOpenAndKeepsAnEmptyPicture) {
   TFolders F;
-  WriteFile(F.Program.Path / "Data/T.bmp", Bmp24({{R, G}, {R, G}}));
+  F.Program.Write("Data/T.bmp", Bmp24({{R, G}, {R, G}}));
   TTile T;
   EXPECT_THROW(LoadTileImage(T, "Data\\T.bmp", true), EFOpenError);
   ASSERT_TRUE(T.Pic);
@@ -127,8 +121,8 @@ TEST(Tile, TransparencyFollowsTheFlagAndKeysTheExactColourEverywhere) {
   TFolders F;
   // Pixel (1, 1) is green; green also stands in a corner, away from the figure.
   TPicture Pic = {{G, R, R}, {R, G, R}, {R, R, RGBColor(0, 254, 0)}};
-  WriteFile(F.Program.Path / "T.bmp", Bmp24(Pic));
-  WriteFile(F.Work.Path / "T.bmp", Bmp24(Pic));
+  F.Program.Write("T.bmp", Bmp24(Pic));
+  F.Work.Write("T.bmp", Bmp24(Pic));
   Pic[0][0] = Pic[1][1] = N;
   struct {
     bool Flag;
@@ -150,7 +144,7 @@ TEST(Tile, TransparencyFollowsTheFlagAndKeysTheExactColourEverywhere) {
 TEST(Tile, PictureWithNoPixelAtOneOneDrawsOpaque) {
   TFolders F;
   for (auto* Dir : {&F.Program, &F.Work})
-    WriteFile(Dir->Path / "T.bmp", Bmp24({{R, G}}));
+    Dir->Write("T.bmp", Bmp24({{R, G}}));
   TTile T;
   LoadTileImage(T, "T.bmp", true);
   EXPECT_EQ(T.Pic->TransparentColor, clNone);
@@ -175,19 +169,21 @@ TEST(Tile, FreeTileReleasesThePictureAndKeepsTheKind) {
 namespace {
 
 // A strip of Frames frames of 2 x 2; frame n is all Colours[n] but for the
-// key colour K at strip pixel (3, 1), which lies in frame 1.
+// key colour K at strip pixel (3, 1), which lies in frame 1 (a one-frame
+// strip has no such pixel, so no key either).
 TPicture Strip(const std::vector<TColor>& Colours) {
   TPicture P(2, std::vector<TColor>());
   for (TColor C : Colours)
     for (auto& Row : P)
       Row.insert(Row.end(), {C, C});
-  P[1][3] = K;
+  if (P[1].size() > 3)
+    P[1][3] = K;
   return P;
 }
 
 void WriteBoth(TFolders& F, const std::string& Name, const TPicture& Pic) {
-  WriteFile(F.Program.Path / Name, Bmp24(Pic));
-  WriteFile(F.Work.Path / Name, Bmp24(Pic));
+  F.Program.Write(Name, Bmp24(Pic));
+  F.Work.Write(Name, Bmp24(Pic));
 }
 
 } // namespace
@@ -268,8 +264,8 @@ TEST(Sprite, FramePastTheStripsEdgeShowsWhite) {
 
 TEST(Sprite, WorkingDirectoryDecidesTheLoad) {
   TFolders F;
-  WriteFile(F.Program.Path / "Only.bmp", Bmp24(Strip({R})));
-  WriteFile(F.Work.Path / "Here.bmp", Bmp24(Strip({R})));
+  F.Program.Write("Only.bmp", Bmp24(Strip({R})));
+  F.Work.Write("Here.bmp", Bmp24(Strip({R})));
   TSprite Only;
   EXPECT_THROW(LoadSprite(Only, "Only.bmp", 0, 2, 2), EFOpenError);
   EXPECT_TRUE(Only.Sheet && Only.Sheet->Empty());

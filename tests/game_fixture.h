@@ -1,20 +1,16 @@
-// Small levels and pictures for the game's tests, written by the tests
-// themselves: a level as rows of text, pictures as pixel lists saved as BMP
-// files into a scratch folder that stands in for the program's folder.
+// Small levels and pictures for the game's tests, built by the tests
+// themselves: a level as rows of text, pictures as pixel lists (saved as BMP
+// files through test_files.h where a test needs them on disk).
 #pragma once
 
 #include "game/game.h"
-#include "platform/files.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace fixture {
 
@@ -91,76 +87,5 @@ inline void InstallStrip(int Slot, int LastFrame, std::vector<std::uint32_t> P) 
   S.FrameW = S.FrameH = 25;
   S.LastFrame = LastFrame;
 }
-
-// A bottom-up 24-bit BMP file of W x H pixels (0x00RRGGBB, rows top to
-// bottom), written here so the tests do not lean on the decoder's own twin.
-inline std::vector<std::uint8_t> Bmp24(int W, int H, const std::vector<std::uint32_t>& P) {
-  const std::uint32_t RowBytes = (static_cast<std::uint32_t>(W) * 3 + 3) & ~3u;
-  const std::uint32_t Size = 54 + RowBytes * static_cast<std::uint32_t>(H);
-  std::vector<std::uint8_t> B(Size, 0);
-  auto Put = [&](std::size_t At, std::uint32_t V, int N) {
-    for (int I = 0; I < N; ++I)
-      B[At + I] = static_cast<std::uint8_t>(V >> (8 * I));
-  };
-  B[0] = 'B';
-  B[1] = 'M';
-  Put(2, Size, 4);
-  Put(10, 54, 4);
-  Put(14, 40, 4);
-  Put(18, static_cast<std::uint32_t>(W), 4);
-  Put(22, static_cast<std::uint32_t>(H), 4);
-  Put(26, 1, 2);
-  Put(28, 24, 2);
-  for (int Y = 0; Y < H; ++Y)
-    for (int X = 0; X < W; ++X) {
-      const std::uint32_t C = P[static_cast<std::size_t>(Y) * W + X];
-      const std::size_t At = 54 + static_cast<std::size_t>(H - 1 - Y) * RowBytes + 3 * X;
-      Put(At, C, 3); // blue, green, red
-    }
-  return B;
-}
-
-// A scratch folder that is both the program's folder and the working
-// directory while it lives, with a "Data" folder inside.
-class TScratchFolder {
-public:
-  TScratchFolder() {
-    const ::testing::TestInfo* T = ::testing::UnitTest::GetInstance()->current_test_info();
-    Dir = std::filesystem::temp_directory_path() /
-          ("tilewalk-" + std::string(T->test_suite_name()) + "-" + T->name() + "-" +
-           std::to_string(::getpid()));
-    std::filesystem::remove_all(Dir);
-    std::filesystem::create_directories(Dir / "Data");
-    Old = std::filesystem::current_path();
-    std::filesystem::current_path(Dir);
-    SetProgramFolder(Dir.string());
-  }
-  ~TScratchFolder() {
-    SetProgramFolder("");
-    std::filesystem::current_path(Old);
-    std::error_code Ec;
-    std::filesystem::remove_all(Dir, Ec);
-  }
-  TScratchFolder(const TScratchFolder&) = delete;
-  TScratchFolder& operator=(const TScratchFolder&) = delete;
-
-  // Writes a W x H picture as a 24-bit BMP under Name ("Data\X.bmp").
-  void WritePicture(const std::string& Name, int W, int H, const std::vector<std::uint32_t>& P) {
-    std::vector<std::uint8_t> Bytes = Bmp24(W, H, P);
-    std::ofstream(SystemPath(Name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(Bytes.data()),
-               static_cast<std::streamsize>(Bytes.size()));
-  }
-
-  // Writes a text file under Name.
-  void WriteText(const std::string& Name, const std::string& Text) {
-    std::ofstream(SystemPath(Name), std::ios::binary) << Text;
-  }
-
-  std::filesystem::path Dir;
-
-private:
-  std::filesystem::path Old;
-};
 
 } // namespace fixture

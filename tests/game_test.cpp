@@ -246,7 +246,7 @@ TEST_F(Game, CreateBGWithoutBGDoesNothing) {
 }
 
 TEST_F(Game, LoadTilesKeepsEachKindEvenWithoutItsPicture) {
-  fixture::TScratchFolder Folder; // no pictures in it
+  TGameFolder Folder; // no pictures in it
   for (TTile& T : TileSet)
     T.Kind = 9;
   LoadTiles();
@@ -337,7 +337,7 @@ TEST_F(Game, NoUsableStripDrawsNoHero) {
 }
 
 TEST_F(Game, LoadHeroSpritesWithoutFilesLeavesTheSlotsEmpty) {
-  fixture::TScratchFolder Folder;
+  TGameFolder Folder;
   LoadHeroSprites();
   for (const TSprite& S : HeroSprites) {
     EXPECT_FALSE(S.Sheet);
@@ -351,16 +351,16 @@ TEST_F(Game, LoadHeroSpritesWithoutFilesLeavesTheSlotsEmpty) {
 // ---- Loading from files ------------------------------------------------------------
 
 TEST_F(Game, TilesAndStripsLoadFromTheirFiles) {
-  fixture::TScratchFolder Folder;
-  Folder.WritePicture("Data\\Tree.bmp", 50, 50, TreePicture());
-  Folder.WritePicture("Data\\Plat.bmp", 50, 50, PlatPicture());
-  Folder.WritePicture("Data\\Cloud.bmp", 50, 50, CloudPicture());
-  Folder.WritePicture("Data\\Finish.bmp", 50, 50, FinishPicture());
+  TGameFolder Folder;
+  Folder.Write("Data\\Tree.bmp", Bmp24(50, 50, TreePicture()));
+  Folder.Write("Data\\Plat.bmp", Bmp24(50, 50, PlatPicture()));
+  Folder.Write("Data\\Cloud.bmp", Bmp24(50, 50, CloudPicture()));
+  Folder.Write("Data\\Finish.bmp", Bmp24(50, 50, FinishPicture()));
   const char* Strips[5] = {"", "Data\\MainHeroStep1.bmp", "Data\\MainHeroJump1.bmp",
                            "Data\\MainHeroStep2.bmp", "Data\\MainHeroJump2.bmp"};
   const int Last[5] = {0, 9, 8, 9, 8};
   for (int S = 1; S <= 4; ++S)
-    Folder.WritePicture(Strips[S], 25 * (Last[S] + 1), 25, StripPicture(S, Last[S]));
+    Folder.Write(Strips[S], Bmp24(25 * (Last[S] + 1), 25, StripPicture(S, Last[S])));
   LoadTiles();
   LoadHeroSprites();
 

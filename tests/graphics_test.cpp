@@ -1,7 +1,7 @@
 // Images and canvases: the behaviours every drawing routine relies on.
 #include "platform/errors.h"
 #include "platform/graphics.h"
-#include "test_files.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,6 @@ namespace {
 
 constexpr TColor W = clWhite, K = clBlack, R = RGBColor(255, 0, 0), G = RGBColor(0, 255, 0),
                  B = RGBColor(0, 0, 255), N = clNavy;
-
-// A Wd x Ht picture of one colour.
-TPicture Filled(int Wd, int Ht, TColor C) {
-  return TPicture(Ht, std::vector<TColor>(Wd, C));
-}
 
 } // namespace
 
@@ -87,7 +82,7 @@ TEST(Bitmap, OpenFailureNamesTheFullPathAndReasonAndKeepsTheImage) {
 
 TEST(Bitmap, LoadsByWindowsNameFromTheWorkingDirectory) {
   TTempDir Dir;
-  WriteFile(Dir.Path / "Data" / "Pic.bmp", Bmp24({{R, G}, {B, K}}));
+  Dir.Write("Data/Pic.bmp", Bmp24({{R, G}, {B, K}}));
   TChangeDir In(Dir.Path);
   TBitmap Bmp;
   Bmp.LoadFromFile("Data\\Pic.bmp");

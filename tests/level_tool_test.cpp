@@ -1,70 +1,27 @@
 // Runs the tilewalk-level program and checks what it prints and returns.
-#include "platform/bmp.h"
 #include "platform/graphics.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 const std::string Program = std::string(TILEWALK_OUT) + "/tilewalk-level";
 
-class TempFolder {
-public:
-  TempFolder() {
-    std::string Pattern =
-        (std::filesystem::temp_directory_path() / "tilewalk-tool-XXXXXX").string();
-    if (::mkdtemp(Pattern.data()) == nullptr)
-      throw std::runtime_error("mkdtemp failed");
-    Path = Pattern;
-  }
-  ~TempFolder() {
-    std::error_code Ec;
-    std::filesystem::remove_all(Path, Ec);
-  }
-  std::string Write(const std::string& Name, const std::string& Text) const {
-    std::string P = Path + "/" + Name;
-    std::ofstream(P, std::ios::binary) << Text;
-    return P;
-  }
-  std::string Path;
-};
-
-std::string ReadAll(const std::string& File) {
-  std::ifstream In(File, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
-
-struct TRun {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-// Runs the program with Args (each quoted for the shell) from Dir.
-TRun RunTool(const TempFolder& Dir, const std::vector<std::string>& Args) {
+// Runs the program with Args (each quoted for the shell), its output caught in Dir.
+TCommandRun RunTool(const TTempDir& Dir, const std::vector<std::string>& Args) {
   std::string Command = "'" + Program + "'";
   for (const std::string& A : Args)
     Command += " '" + A + "'";
-  Command += " >'" + Dir.Path + "/stdout' 2>'" + Dir.Path + "/stderr'";
-  int Raw = std::system(Command.c_str());
-  TRun Run;
-  Run.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
-  Run.Out = ReadAll(Dir.Path + "/stdout");
-  Run.Err = ReadAll(Dir.Path + "/stderr");
-  return Run;
+  return RunCommand(Command, Dir);
 }
 
 struct TToolCase {
@@ -117,14 +74,14 @@ const TToolCase ToolCases[] = {
 TEST(LevelTool, OutputAndStatus) {
   ASSERT_TRUE(std::filesystem::exists(Program)) << Program;
   for (const TToolCase& Case : ToolCases) {
-    TempFolder Dir;
+    TTempDir Dir;
     Dir.Write("level.map", Case.Level);
     std::vector<std::string> Args;
     for (const std::string& A : Case.Args)
-      Args.push_back(Dir.Path + "/" + A);
+      Args.push_back(Dir / A);
     if (!Case.Args.empty() && Case.Args[0][0] == '-')
       Args = Case.Args;
-    TRun Run = RunTool(Dir, Args);
+    TCommandRun Run = RunTool(Dir, Args);
     EXPECT_EQ(Run.Status, Case.Status) << Case.Name;
     EXPECT_EQ(Run.Out, Case.Out) << Case.Name;
     EXPECT_EQ(Run.Err, Case.Err) << Case.Name;
@@ -132,7 +89,7 @@ TEST(LevelTool, OutputAndStatus) {
 }
 
 TEST(LevelTool, UnwritableOutputIsAFailure) {
-  TempFolder Dir;
+  TTempDir Dir;
   std::string Level = Dir.Write("level.map", "1\n1\n\n3\n4\n");
   int Raw = std::system(("'" + Program + "' '" + Level + "' >/dev/full 2>/dev/null").c_str());
   ASSERT_TRUE(WIFEXITED(Raw));
@@ -141,15 +98,13 @@ TEST(LevelTool, UnwritableOutputIsAFailure) {
 
 // ---- --picture -------------------------------------------------------------------
 
-// Writes a W x H BMP whose pixel (X, Y) is Pixel(X, Y).
-void WriteBmp(const std::string& File, int W, int H, const std::function<TColor(int, int)>& Pixel) {
-  std::vector<std::uint32_t> P;
+// A W x H BMP file whose pixel (X, Y) is Pixel(X, Y).
+std::string Bmp(int W, int H, const std::function<TColor(int, int)>& Pixel) {
+  std::vector<TColor> P;
   for (int Y = 0; Y < H; ++Y)
     for (int X = 0; X < W; ++X)
       P.push_back(Pixel(X, Y));
-  std::vector<std::uint8_t> Bytes = EncodeBmp24(W, H, P);
-  std::ofstream(File, std::ios::binary)
-      .write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+  return Bmp24(W, H, P);
 }
 
 constexpr TColor Red = RGBColor(255, 0, 0);
@@ -160,23 +115,23 @@ constexpr TColor Green = RGBColor(0, 128, 0);
 // Tiles beside the level: a 60 x 60 tree (keyed red, blue from X 40 on) that
 // spills into the cells right of and below it, an opaque yellow platform, no
 // cloud, and a finish keyed black with a green square.
-void WriteTiles(const TempFolder& Dir) {
-  std::filesystem::create_directory(Dir.Path + "/Data");
-  WriteBmp(Dir.Path + "/Data/Tree.bmp", 60, 60, [](int X, int) { return X >= 40 ? Blue : Red; });
-  WriteBmp(Dir.Path + "/Data/Plat.bmp", 50, 50, [](int, int) { return Yellow; });
-  WriteBmp(Dir.Path + "/Data/Finish.bmp", 50, 50,
-           [](int X, int Y) { return X >= 20 && X < 30 && Y >= 20 && Y < 30 ? Green : clBlack; });
+void WriteTiles(const TTempDir& Dir) {
+  Dir.Write("Data/Tree.bmp", Bmp(60, 60, [](int X, int) { return X >= 40 ? Blue : Red; }));
+  Dir.Write("Data/Plat.bmp", Bmp(50, 50, [](int, int) { return Yellow; }));
+  Dir.Write("Data/Finish.bmp", Bmp(50, 50, [](int X, int Y) {
+              return X >= 20 && X < 30 && Y >= 20 && Y < 30 ? Green : clBlack;
+            }));
 }
 
 // Columns: tree over platform; cloud (missing) over slot 4; empty over finish.
 const std::string PictureLevel = "3\n2\n\n0 1 2 4 -1 3\n0 0 0 0 0 0\n";
 
 TEST(LevelTool, PictureIsComposedCellByCell) {
-  TempFolder Dir;
+  TTempDir Dir;
   WriteTiles(Dir);
   std::string Level = Dir.Write("level.map", PictureLevel);
-  std::string Out = Dir.Path + "/level.bmp";
-  TRun Run = RunTool(Dir, {Level, "--picture", Out});
+  std::string Out = Dir / "level.bmp";
+  TCommandRun Run = RunTool(Dir, {Level, "--picture", Out});
   ASSERT_EQ(Run.Status, 0) << Run.Err;
   EXPECT_EQ(Run.Err, "");
   EXPECT_EQ(Run.Out, "columns 3\nrows 2\npictures\n0 2 -1\n1 4 3\nblocks\n0 0 0\n0 0 0\n");
@@ -220,13 +175,13 @@ TEST(LevelTool, PictureFailures) {
        "error: Out of system resources\n"},
   };
   for (const auto& Case : Cases) {
-    TempFolder Dir;
+    TTempDir Dir;
     WriteTiles(Dir);
     if (!Case.Finish.empty())
       Dir.Write("Data/Finish.bmp", Case.Finish);
     std::string Level = Dir.Write("level.map", Case.Level);
-    std::string Out = Dir.Path + Case.OutFolder + "/level.bmp";
-    TRun Run = RunTool(Dir, {Level, "--picture", Out});
+    std::string Out = Dir.Path.string() + Case.OutFolder + "/level.bmp";
+    TCommandRun Run = RunTool(Dir, {Level, "--picture", Out});
     EXPECT_EQ(Run.Status, 1) << Case.Name;
     EXPECT_EQ(Run.Err.substr(0, Case.Err.size()), Case.Err) << Case.Name << ": " << Run.Err;
     // The level itself was read, so it is shown.

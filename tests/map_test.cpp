@@ -1,6 +1,7 @@
 #include "engine/engn.h"
 #include "engine/map_reader.h"
 #include "platform/errors.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -23,28 +24,6 @@
 using namespace std::string_literals;
 
 namespace {
-
-// A fresh folder for one test's files, removed afterwards.
-class TempFolder {
-public:
-  TempFolder() {
-    std::string Pattern = (std::filesystem::temp_directory_path() / "tilewalk-map-XXXXXX").string();
-    if (::mkdtemp(Pattern.data()) == nullptr)
-      throw std::runtime_error("mkdtemp failed");
-    Path = Pattern;
-  }
-  ~TempFolder() {
-    std::error_code Ec;
-    std::filesystem::remove_all(Path, Ec);
-  }
-  // Writes Text to the file Name in the folder and gives its path.
-  std::string Write(const std::string& Name, const std::string& Text) const {
-    std::string P = Path + "/" + Name;
-    std::ofstream(P, std::ios::binary) << Text;
-    return P;
-  }
-  std::string Path;
-};
 
 // One layer, column by column: "1 2|3 4" is column 0 = 1, 2 and column 1 = 3, 4.
 std::string DescribeLayer(const TLayer& L) {
@@ -168,7 +147,7 @@ class LoadCase : public testing::TestWithParam<TLoadCase> {};
 
 TEST_P(LoadCase, EverySourceGivesTheExpectedRecord) {
   const TLoadCase& Case = GetParam();
-  TempFolder Dir;
+  TTempDir Dir;
   std::string File = Dir.Write("level.map", Case.Text);
   EXPECT_EQ(Outcome([&](TMap& M) { LoadMap(M, File); }), Case.Expected) << "from the file";
   auto Bytes = std::span(reinterpret_cast<const std::uint8_t*>(Case.Text.data()), Case.Text.size());
@@ -270,7 +249,7 @@ TEST(Map, OneScreenLevel) {
     Text += std::to_string(I % 5 - 1) + (I % 8 == 7 ? "\n" : " ");
   for (int I = 0; I < 128; ++I)
     Text += std::to_string(I % 3) + (I % 8 == 7 ? "\n" : " ");
-  TempFolder Dir;
+  TTempDir Dir;
   TMap M;
   LoadMap(M, Dir.Write("MainMap.map", Text));
   EXPECT_EQ(M.ViewCol, 0);
@@ -294,7 +273,7 @@ TEST(Map, LargestLevelAcrossReadBlocks) {
       Text += std::to_string((I * 7 + L) % 1000) + (I % 256 == 255 ? "\n" : " ");
   }
   ASSERT_GT(Text.size(), 2 * LevelBlockSize);
-  TempFolder Dir;
+  TTempDir Dir;
   TMap M;
   LoadMap(M, Dir.Write("big.map", Text));
   ASSERT_EQ(M.Pics.size(), 256u);
@@ -313,7 +292,7 @@ std::string ErrorOf(const std::string& FileName) {
 }
 
 TEST(MapOpen, Failures) {
-  TempFolder Dir;
+  TTempDir Dir;
   Dir.Write("plain", "x");
   const std::string Untouched = "; last 0,0; pics ; blocks ";
   struct {
@@ -321,11 +300,11 @@ TEST(MapOpen, Failures) {
     std::string File;
     std::string Expected;
   } Cases[] = {
-      {"missing file", Dir.Path + "/missing.map", "2 File not found"},
-      {"missing folder", Dir.Path + "/nowhere/level.map", "3 Invalid filename"},
-      {"missing folders", Dir.Path + "/a/b/level.map", "3 Invalid filename"},
-      {"a file used as a folder", Dir.Path + "/plain/level.map", "3 Invalid filename"},
-      {"a folder as the level file", Dir.Path, "5 File access denied"},
+      {"missing file", Dir / "missing.map", "2 File not found"},
+      {"missing folder", Dir / "nowhere/level.map", "3 Invalid filename"},
+      {"missing folders", Dir / "a/b/level.map", "3 Invalid filename"},
+      {"a file used as a folder", Dir / "plain/level.map", "3 Invalid filename"},
+      {"a folder as the level file", Dir.Path.string(), "5 File access denied"},
       {"a device as the level file", "/dev/zero", "5 File access denied"},
   };
   for (const auto& Case : Cases)
@@ -333,16 +312,15 @@ TEST(MapOpen, Failures) {
 }
 
 TEST(MapOpen, WindowsStyleNames) {
-  TempFolder Dir;
-  std::filesystem::create_directory(Dir.Path + "/Data");
+  TTempDir Dir;
   Dir.Write("Data/level.map", "1\n1\n\n3\n4\n");
-  EXPECT_EQ(ErrorOf(Dir.Path + "\\Data\\level.map"), "ok; last 0,0; pics 3; blocks 4");
+  EXPECT_EQ(ErrorOf(Dir.Path.string() + "\\Data\\level.map"), "ok; last 0,0; pics 3; blocks 4");
 }
 
 TEST(MapOpen, NoPermission) {
   if (::geteuid() == 0)
     GTEST_SKIP() << "root reads every file";
-  TempFolder Dir;
+  TTempDir Dir;
   std::string File = Dir.Write("secret.map", "1\n1\n\n3\n4\n");
   ::chmod(File.c_str(), 0);
   EXPECT_EQ(ErrorOf(File), "5 File access denied; last 0,0; pics ; blocks ");
@@ -351,8 +329,8 @@ TEST(MapOpen, NoPermission) {
 // A pipe whose writer stays open after the level: the reader must stop at the
 // last block value instead of waiting for more bytes.
 TEST(MapOpen, NothingIsReadPastTheLastValue) {
-  TempFolder Dir;
-  std::string Fifo = Dir.Path + "/level.pipe";
+  TTempDir Dir;
+  std::string Fifo = Dir / "level.pipe";
   ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
   // A reader of our own lets the writer open without waiting; it reads nothing.
   int Holder = ::open(Fifo.c_str(), O_RDONLY | O_NONBLOCK);
@@ -402,7 +380,7 @@ TEST(MapCorpus, EveryInputLoadsAlikeFromEverySource) {
       continue;
     ++Inputs;
     std::string Text = Bytes.substr(1);
-    TempFolder Dir;
+    TTempDir Dir;
     std::string File = Dir.Write("level.map", Text);
     std::string FromFile = Outcome([&](TMap& M) { LoadMap(M, File); });
     auto Span = std::span(reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size());

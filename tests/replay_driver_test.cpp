@@ -2,30 +2,19 @@
 // and exit statuses, run on small scripts and levels written here.
 #include "platform/bmp.h"
 #include "platform/graphics.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& P) {
-  std::ifstream In(P, std::ios::binary);
-  std::ostringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
 
 std::vector<std::string> Lines(const std::string& Text) {
   std::vector<std::string> L;
@@ -35,61 +24,33 @@ std::vector<std::string> Lines(const std::string& Text) {
   return L;
 }
 
-// A one-screen level, 16 x 8: no pictures, solid ground on row 7.
-std::string GroundLevel() {
-  std::string S = "16\n8\n\n";
-  for (int C = 0; C < 16; ++C)
-    S += "-1 -1 -1 -1 -1 -1 -1 -1\n";
-  for (int C = 0; C < 16; ++C)
-    S += "0 0 0 0 0 0 0 1\n";
-  return S;
-}
-
-struct TResult {
-  int Status = -1;
-  std::string Out, Err;
-};
-
 class Replay : public ::testing::Test {
 protected:
   void SetUp() override {
-    char Name[] = "/tmp/tilewalk-replay-XXXXXX";
-    ASSERT_NE(::mkdtemp(Name), nullptr);
-    Root = Name;
-    Game = Root / "game";
     fs::create_directories(Game / "Data");
-    Write(Game / "MainMap.map", GroundLevel());
-  }
-  void TearDown() override { fs::remove_all(Root); }
-
-  static void Write(const fs::path& P, const std::string& Bytes) {
-    std::ofstream(P, std::ios::binary) << Bytes;
+    Root.Write("game/MainMap.map", GroundLevel());
   }
 
   // Runs the driver in Root with Args, the script on standard input.
-  TResult Run(const std::string& Script, const std::string& Args = "--dir game") {
-    Write(Root / "script.txt", Script);
-    std::string Cmd = "cd '" + Root.string() + "' && '" TILEWALK_OUT "/tilewalk-replay' " + Args +
-                      " <script.txt >out.txt 2>err.txt";
-    int S = std::system(Cmd.c_str());
-    TResult R;
-    R.Status = WIFEXITED(S) ? WEXITSTATUS(S) : -1;
-    R.Out = ReadAll(Root / "out.txt");
-    R.Err = ReadAll(Root / "err.txt");
-    return R;
+  TCommandRun Run(const std::string& Script, const std::string& Args = "--dir game") {
+    Root.Write("script.txt", Script);
+    return RunCommand("cd '" + Root.Path.string() + "' && '" TILEWALK_OUT "/tilewalk-replay' " +
+                          Args + " <script.txt",
+                      Root);
   }
 
-  fs::path Root, Game;
+  TTempDir Root;
+  const fs::path Game = Root.Path / "game";
 };
 
 TEST_F(Replay, PrintsOneLineAfterEveryFrame) {
-  TResult R = Run("tick 2\n"
-                  "# a comment, then a blank line\n"
-                  "\n"
-                  "paint\n"
-                  "press left 400 300\r\n"
-                  "press right 10 10 double\n"
-                  "tick\n");
+  TCommandRun R = Run("tick 2\n"
+                      "# a comment, then a blank line\n"
+                      "\n"
+                      "paint\n"
+                      "press left 400 300\r\n"
+                      "press right 10 10 double\n"
+                      "tick\n");
   EXPECT_EQ(R.Status, 0) << R.Err;
   EXPECT_EQ(R.Err, "");
   std::vector<std::string> L = Lines(R.Out);
@@ -110,21 +71,21 @@ TEST_F(Replay, PrintsOneLineAfterEveryFrame) {
 }
 
 TEST_F(Replay, TheEndOfTheScriptAndCloseEndNormally) {
-  TResult Ended = Run("");
+  TCommandRun Ended = Run("");
   EXPECT_EQ(Ended.Status, 0);
   EXPECT_EQ(Lines(Ended.Out).size(), 1u) << Ended.Out;
-  TResult Closed = Run("close\ntick 5\n");
+  TCommandRun Closed = Run("close\ntick 5\n");
   EXPECT_EQ(Closed.Status, 0);
   EXPECT_EQ(Lines(Closed.Out).size(), 1u) << "nothing runs after close: " << Closed.Out;
 }
 
 TEST_F(Replay, ScriptFileAndShotAreRelativeToTheStartFolder) {
-  Write(Root / "cmds", "tick 3\nshot shots/a.bmp\n");
-  fs::create_directory(Root / "shots");
-  TResult R = Run("", "--dir game cmds");
+  Root.Write("cmds", "tick 3\nshot shots/a.bmp\n");
+  fs::create_directory(Root.Path / "shots");
+  TCommandRun R = Run("", "--dir game cmds");
   ASSERT_EQ(R.Status, 0) << R.Err;
   EXPECT_EQ(Lines(R.Out).size(), 4u);
-  std::string File = ReadAll(Root / "shots" / "a.bmp");
+  std::string File = ReadFile(Root.Path / "shots" / "a.bmp");
   ASSERT_FALSE(File.empty());
   TDecodedBmp Shot =
       DecodeBmp(std::span(reinterpret_cast<const std::uint8_t*>(File.data()), File.size()));
@@ -138,21 +99,19 @@ TEST_F(Replay, ScriptFileAndShotAreRelativeToTheStartFolder) {
 
 TEST_F(Replay, ProgramDirDecidesWhichPicturesExist) {
   // A hero strip, ten frames: drawn when the program folder has it.
-  std::vector<std::uint32_t> Px(250 * 25, clWhite);
-  std::vector<std::uint8_t> Strip = EncodeBmp24(250, 25, Px);
-  Write(Game / "Data" / "MainHeroStep2.bmp", std::string(Strip.begin(), Strip.end()));
-  fs::create_directory(Root / "empty");
-  TResult Found = Run("tick\n");
+  Root.Write("game/Data/MainHeroStep2.bmp", Bmp24(250, 25, std::vector<TColor>(250 * 25, clWhite)));
+  fs::create_directory(Root.Path / "empty");
+  TCommandRun Found = Run("tick\n");
   ASSERT_EQ(Found.Status, 0) << Found.Err;
   EXPECT_NE(Lines(Found.Out).at(1).find(" Sprite=3:1 "), std::string::npos) << Found.Out;
-  TResult Missing = Run("tick\n", "--dir game --program-dir empty");
+  TCommandRun Missing = Run("tick\n", "--dir game --program-dir empty");
   ASSERT_EQ(Missing.Status, 0) << Missing.Err;
   EXPECT_NE(Lines(Missing.Out).at(1).find(" Sprite=- "), std::string::npos) << Missing.Out;
 }
 
 TEST_F(Replay, AStartUpFailureEndsWithStatusOne) {
   fs::remove(Game / "MainMap.map");
-  TResult R = Run("tick\n");
+  TCommandRun R = Run("tick\n");
   EXPECT_EQ(R.Status, 1);
   EXPECT_EQ(R.Out, "error File not found\n");
 }
@@ -180,7 +139,7 @@ TEST_F(Replay, AMalformedLineEndsWithStatusTwo) {
       {"\n\n" + std::string(5000, 'x') + "\n", "line 3: longer than 4096 bytes"},
   };
   for (const TCase& C : Cases) {
-    TResult R = Run(C.Script);
+    TCommandRun R = Run(C.Script);
     EXPECT_EQ(R.Status, 2) << C.Script;
     EXPECT_EQ(R.Err.rfind(C.Message, 0), 0u) << "script " << C.Script << "gave: " << R.Err;
     // The lines before the bad one ran.
@@ -191,7 +150,7 @@ TEST_F(Replay, AMalformedLineEndsWithStatusTwo) {
 TEST_F(Replay, ABadCommandLineEndsWithStatusTwo) {
   const char* Cases[] = {"--dir", "--speed 2", "a b", "--dir no-such-folder", "no-such-script"};
   for (const char* Args : Cases) {
-    TResult R = Run("", Args);
+    TCommandRun R = Run("", Args);
     EXPECT_EQ(R.Status, 2) << Args;
     EXPECT_NE(R.Err, "") << Args;
     EXPECT_EQ(R.Out, "") << Args;

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <map>
-#include <sstream>
 
 #include <sys/wait.h>
 
@@ -12,25 +11,9 @@ namespace {
 
 const std::string Replay = std::string(TILEWALK_OUT) + "/tilewalk-replay";
 
-// Two screens of 16 x 8 cells: no pictures, solid ground in row 7.
-std::string TwoScreenLevel() {
-  std::ostringstream F;
-  F << "32\n8\n\n";
-  for (int C = 0; C < 32; ++C)
-    for (int R = 0; R < 8; ++R)
-      F << "-1 ";
-  F << "\n";
-  for (int C = 0; C < 32; ++C) {
-    for (int R = 0; R < 8; ++R)
-      F << (R == 7 ? "1 " : "0 ");
-    F << "\n";
-  }
-  return F.str();
-}
-
 // Writes the level and the four hero strips, LastFrame + 1 frames of 25 x 25.
-void WriteGame(fixture::TScratchFolder& Folder) {
-  Folder.WriteText("MainMap.map", TwoScreenLevel());
+void WriteGame(const TTempDir& Folder) {
+  Folder.Write("MainMap.map", GroundLevel(2));
   const char* Names[5] = {"", "Data\\MainHeroStep1.bmp", "Data\\MainHeroJump1.bmp",
                           "Data\\MainHeroStep2.bmp", "Data\\MainHeroJump2.bmp"};
   const int Last[5] = {0, 9, 8, 9, 8};
@@ -38,7 +21,7 @@ void WriteGame(fixture::TScratchFolder& Folder) {
     const int W = 25 * (Last[S] + 1);
     std::vector<std::uint32_t> P = fixture::Solid(W, 25, RGBColor(255, 0, 255));
     fixture::Paint(P, W, 5, 5, W - 5, 20, RGBColor(0, 0, std::uint8_t(S)));
-    Folder.WritePicture(Names[S], W, 25, P);
+    Folder.Write(Names[S], Bmp24(W, 25, P));
   }
 }
 
@@ -49,10 +32,10 @@ struct TRun {
 };
 
 // Runs Script in the scratch folder and collects the frame lines.
-TRun RunReplay(fixture::TScratchFolder& Folder, const std::string& Script) {
-  Folder.WriteText("script.txt", Script);
-  const std::string Command = "'" + Replay + "' --dir '" + Folder.Dir.string() + "' '" +
-                              (Folder.Dir / "script.txt").string() + "'";
+TRun RunReplay(const TTempDir& Folder, const std::string& Script) {
+  const std::string ScriptFile = Folder.Write("script.txt", Script);
+  const std::string Command =
+      "'" + Replay + "' --dir '" + Folder.Path.string() + "' '" + ScriptFile + "'";
   TRun R;
   std::FILE* P = ::popen(Command.c_str(), "r");
   if (!P)
@@ -150,7 +133,7 @@ const TGolden Goldens[] = {
 TEST(Replay, Goldens) {
   for (const TGolden& G : Goldens) {
     SCOPED_TRACE(G.Name);
-    fixture::TScratchFolder Folder;
+    TGameFolder Folder;
     WriteGame(Folder);
     const TRun R = RunReplay(Folder, G.Script);
     EXPECT_EQ(R.Status, 0);

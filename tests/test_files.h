@@ -1,22 +1,34 @@
-// Small fixtures for tests: scratch folders, files and BMP pictures.
+// The fixtures every test shares: scratch folders and their files, the
+// working directory and the program's folder for one scope, commands run
+// with their output caught, a plain level file, pictures as BMP files.
 #pragma once
 
+#include "platform/bmp.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include <unistd.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 
 // A fresh folder under the system's temp dir, removed with everything in it.
 class TTempDir {
 public:
   TTempDir() {
     std::string Templ = (std::filesystem::temp_directory_path() / "tilewalk-XXXXXX").string();
-    Path = mkdtemp(Templ.data());
+    if (::mkdtemp(Templ.data()) == nullptr)
+      throw std::runtime_error("cannot make a scratch folder from " + Templ);
+    Path = Templ;
   }
   ~TTempDir() {
     std::error_code Ec;
@@ -24,8 +36,22 @@ public:
   }
   TTempDir(const TTempDir&) = delete;
   TTempDir& operator=(const TTempDir&) = delete;
+
   // The full path of Name inside the folder.
   std::string operator/(const std::string& Name) const { return (Path / Name).string(); }
+
+  // Writes Bytes to Name inside the folder ('\' or '/' between its folders),
+  // making the folders first, and gives the file's full path.
+  std::string Write(const std::string& Name, std::string_view Bytes) const {
+    const std::filesystem::path File = Path / SystemPath(Name);
+    std::filesystem::create_directories(File.parent_path());
+    std::ofstream(File, std::ios::binary).write(Bytes.data(), std::streamsize(Bytes.size()));
+    return File.string();
+  }
+  std::string Write(const std::string& Name, const std::vector<std::uint8_t>& Bytes) const {
+    return Write(Name, std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()));
+  }
+
   std::filesystem::path Path;
 };
 
@@ -46,43 +72,85 @@ private:
   std::filesystem::path Old;
 };
 
-// Writes Bytes to Path, making its folder first.
-inline void WriteFile(const std::filesystem::path& Path, const std::string& Bytes) {
-  std::filesystem::create_directories(Path.parent_path());
-  std::ofstream(Path, std::ios::binary) << Bytes;
+// Makes Folder the program's folder for the rest of a scope; the
+// executable's own folder counts again afterwards.
+class TProgramFolder {
+public:
+  explicit TProgramFolder(const std::filesystem::path& Folder) {
+    SetProgramFolder(Folder.string());
+  }
+  ~TProgramFolder() { SetProgramFolder(""); }
+  TProgramFolder(const TProgramFolder&) = delete;
+  TProgramFolder& operator=(const TProgramFolder&) = delete;
+};
+
+// A scratch folder laid out as the game's own, with an empty "Data" folder,
+// that is both the working directory and the program's folder while it lives.
+class TGameFolder : public TTempDir {
+public:
+  TGameFolder() { std::filesystem::create_directory(Path / "Data"); }
+
+private:
+  TChangeDir In{Path};
+  TProgramFolder Program{Path};
+};
+
+// The whole of File, or nothing when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& File) {
+  std::ifstream In(File, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+// What a command run through the shell left: its exit status (-1 when it
+// did not exit), what it wrote to standard output and to standard error.
+struct TCommandRun {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+// Runs Command through the shell, its output and errors caught in files in Dir.
+inline TCommandRun RunCommand(const std::string& Command, const TTempDir& Dir) {
+  const std::string Caught = " >'" + (Dir / "stdout") + "' 2>'" + (Dir / "stderr") + "'";
+  const int Raw = std::system((Command + Caught).c_str());
+  TCommandRun Run;
+  Run.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+  Run.Out = ReadFile(Dir / "stdout");
+  Run.Err = ReadFile(Dir / "stderr");
+  return Run;
+}
+
+// A level file of Screens screens of 16 x 8 cells: no pictures, solid
+// ground in row 7.
+inline std::string GroundLevel(int Screens = 1) {
+  std::string S = std::to_string(16 * Screens) + "\n8\n\n";
+  for (int C = 0; C < 16 * Screens; ++C)
+    S += "-1 -1 -1 -1 -1 -1 -1 -1\n";
+  for (int C = 0; C < 16 * Screens; ++C)
+    S += "0 0 0 0 0 0 0 1\n";
+  return S;
 }
 
 // A picture given as rows of colours, top row first.
 using TPicture = std::vector<std::vector<TColor>>;
 
+// A Wd x Ht picture of one colour.
+inline TPicture Filled(int Wd, int Ht, TColor C) {
+  return TPicture(Ht, std::vector<TColor>(Wd, C));
+}
+
+// A plain bottom-up 24-bit BMP file of W x H pixels, rows top to bottom.
+inline std::string Bmp24(int W, int H, const std::vector<TColor>& Pixels) {
+  const std::vector<std::uint8_t> B = EncodeBmp24(W, H, Pixels);
+  return std::string(B.begin(), B.end());
+}
+
 // A plain bottom-up 24-bit BMP file of Pic.
 inline std::string Bmp24(const TPicture& Pic) {
-  int H = int(Pic.size()), W = H ? int(Pic[0].size()) : 0;
-  int Stride = (W * 3 + 3) & ~3;
-  std::uint32_t Size = 54 + std::uint32_t(Stride) * std::uint32_t(H);
-  std::string B(Size, '\0');
-  auto Put = [&](std::size_t At, std::uint32_t V, int N) {
-    for (int I = 0; I < N; ++I)
-      B[At + I] = char((V >> (8 * I)) & 0xFF);
-  };
-  B[0] = 'B';
-  B[1] = 'M';
-  Put(2, Size, 4);
-  Put(10, 54, 4);
-  Put(14, 40, 4);
-  Put(18, std::uint32_t(W), 4);
-  Put(22, std::uint32_t(H), 4);
-  Put(26, 1, 2);
-  Put(28, 24, 2);
-  for (int Y = 0; Y < H; ++Y)
-    for (int X = 0; X < W; ++X) {
-      std::size_t At = 54 + std::size_t(H - 1 - Y) * Stride + std::size_t(X) * 3;
-      TColor C = Pic[Y][X];
-      Put(At, GetBValue(C), 1);
-      Put(At + 1, GetGValue(C), 1);
-      Put(At + 2, GetRValue(C), 1);
-    }
-  return B;
+  const int H = int(Pic.size()), W = H ? int(Pic[0].size()) : 0;
+  std::vector<TColor> Pixels;
+  for (const auto& Row : Pic)
+    Pixels.insert(Pixels.end(), Row.begin(), Row.end());
+  return Bmp24(W, H, Pixels);
 }
 
 // A TBitmap holding Pic.

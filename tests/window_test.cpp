@@ -255,34 +255,15 @@ TEST(Close, AFailingOnCloseStillEndsTheApplication) {
 // ---- The game's main window on the headless window system -----------------------
 
 #include "game/game.h"
-#include "platform/bmp.h"
-#include "platform/files.h"
+#include "tests/test_files.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A one-screen level, 16 x 8: no pictures, solid ground on row 7.
-std::string GroundLevel() {
-  std::string S = "16\n8\n\n";
-  for (int C = 0; C < 16; ++C)
-    S += "-1 -1 -1 -1 -1 -1 -1 -1\n";
-  for (int C = 0; C < 16; ++C)
-    S += "0 0 0 0 0 0 0 1\n";
-  return S;
-}
-
 // A W x H picture of one colour as a BMP file.
 std::string Picture(int W, int H, TColor C) {
-  std::vector<std::uint32_t> Px(std::size_t(W) * std::size_t(H), C);
-  std::vector<std::uint8_t> B = EncodeBmp24(W, H, Px);
-  return std::string(B.begin(), B.end());
+  return Bmp24(W, H, std::vector<TColor>(std::size_t(W) * std::size_t(H), C));
 }
 
 // A game in a folder of its own, which is both its working directory and
@@ -290,14 +271,8 @@ std::string Picture(int W, int H, TColor C) {
 class GameWindow : public ::testing::Test {
 protected:
   void SetUp() override {
-    Before = fs::current_path();
     Out.str("");
-    char Name[] = "/tmp/tilewalk-window-XXXXXX";
-    ASSERT_NE(::mkdtemp(Name), nullptr);
-    Dir = Name;
-    fs::create_directory(Dir / "Data");
-    fs::current_path(Dir);
-    SetProgramFolder(Dir.string());
+    Folder.emplace();
     ResetGame();
     Application.Reset();
     auto B = std::make_unique<THeadlessBackend>(Out);
@@ -307,14 +282,10 @@ protected:
   void TearDown() override {
     ResetGame();
     Application.Reset();
-    SetProgramFolder("");
-    fs::current_path(Before);
-    fs::remove_all(Dir);
+    Folder.reset();
   }
 
-  void Write(const std::string& Name, const std::string& Bytes) {
-    std::ofstream(Dir / SystemPath(Name), std::ios::binary) << Bytes;
-  }
+  void Write(const std::string& Name, const std::string& Bytes) { Folder->Write(Name, Bytes); }
 
   // Creates the main form (the start-up stages) and shows it (frame 1).
   int Start() {
@@ -322,7 +293,7 @@ protected:
     return Application.Run();
   }
 
-  fs::path Before, Dir;
+  std::optional<TGameFolder> Folder;
   std::ostringstream Out;
   THeadlessBackend* Window = nullptr;
 };
@@ -453,7 +424,7 @@ TEST_F(GameWindow, AMissingPictureIsNoError) {
   Write("MainMap.map", GroundLevel());
   // In the working directory but not in the program folder: skipped.
   Write("Data\\MainHeroStep2.bmp", Picture(250, 25, clWhite));
-  SetProgramFolder((Dir / "Data").string());
+  SetProgramFolder(*Folder / "Data");
   EXPECT_EQ(Start(), 0);
   EXPECT_EQ(Out.str(), "");
   EXPECT_EQ(DrawnSlot, 0);
