@@ -19,7 +19,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 status=0
 ran=0
 for target in bmp_fuzz level_fuzz; do
-  program=$(find build/fuzz -type f -name "$target" -perm -u+x | head -n 1)
+  # The newest build of the target, wherever the fuzz folder's CMakeLists puts it.
+  program=$(find build/fuzz -type f -name "$target" -perm -u+x -printf '%T@ %p\n' |
+    sort -rn | head -n 1 | cut -d' ' -f2-)
   if [ -z "$program" ]; then
     echo "fuzz: no $target built, skipped"
     continue
