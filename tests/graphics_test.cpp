@@ -68,16 +68,25 @@ TEST(Bitmap, FreeOfAbsentImageDoesNothing) {
 
 TEST(Bitmap, OpenFailureNamesTheFullPathAndReasonAndKeepsTheImage) {
   TTempDir Dir;
+  Dir.Write("Data/Folder.bmp/x", "");
   TChangeDir In(Dir.Path);
-  auto Bmp = MakeBitmap({{R}});
-  try {
-    Bmp->LoadFromFile("Data\\Missing.bmp");
-    FAIL() << "no error";
-  } catch (const EFOpenError& E) {
-    EXPECT_EQ(E.Message(),
-              "Cannot open file \"" + (Dir / "Data/Missing.bmp") + "\". No such file or directory");
+  struct {
+    const char* Name;
+    std::string Path, Reason;
+  } Rows[] = {
+      {"Data\\Missing.bmp", "Data/Missing.bmp", "No such file or directory"},
+      {"Data\\Folder.bmp", "Data/Folder.bmp", "Is a directory"},
+  };
+  for (const auto& Row : Rows) {
+    auto Bmp = MakeBitmap({{R}});
+    try {
+      Bmp->LoadFromFile(Row.Name);
+      ADD_FAILURE() << Row.Name << ": no error";
+    } catch (const EFOpenError& E) {
+      EXPECT_EQ(E.Message(), "Cannot open file \"" + (Dir / Row.Path) + "\". " + Row.Reason);
+    }
+    EXPECT_EQ(PictureOf(*Bmp), (TPicture{{R}})) << Row.Name;
   }
-  EXPECT_EQ(PictureOf(*Bmp), (TPicture{{R}}));
 }
 
 TEST(Bitmap, LoadsByWindowsNameFromTheWorkingDirectory) {
