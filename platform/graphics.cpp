@@ -97,6 +97,8 @@ void TBitmap::SetSize(int W, int H) {
     return;
   if (W > MaxImageSide || H > MaxImageSide || std::int64_t(W) * H > MaxImagePixels)
     throw EOutOfResources();
+  if (FFillPending)
+    SettleFill();
   std::vector<std::uint32_t> P(std::size_t(W) * std::size_t(H), clWhite);
   int KeepW = std::min(W, FWidth), KeepH = std::min(H, FHeight);
   for (int Y = 0; Y < KeepH; ++Y)
@@ -122,8 +124,18 @@ void TBitmap::Assign(int W, int H, std::vector<std::uint32_t> Pixels) {
     Pixels.clear();
   }
   FPixels = std::move(Pixels);
+  FFillPending = false;
   FWidth = W;
   FHeight = H;
+}
+
+void TBitmap::SettleFill() const {
+  FFillPending = false;
+  // Filling 32-bit units the way the C library's memset does, with string
+  // stores that need not read the memory first: nearly twice as fast as a
+  // loop on a large image.
+  static_assert(sizeof(wchar_t) == sizeof(TColor));
+  std::wmemset(reinterpret_cast<wchar_t*>(FPixels.data()), wchar_t(FFillColor), FPixels.size());
 }
 
 // ---- TCanvas -------------------------------------------------------------
@@ -137,11 +149,13 @@ void TCanvas::FillRect(const TRect& R) {
   int X1 = std::min(R.Right, Owner.Width()), Y1 = std::min(R.Bottom, Owner.Height());
   if (X0 >= X1 || Y0 >= Y1)
     return;
-  // Whole rows lie end to end: one fill. wmemset fills 32-bit units the
-  // way the C library's memset does, with string stores that need not read
-  // the memory first: nearly twice as fast as a loop on a large image.
+  if (X1 - X0 == Owner.Width() && Y1 - Y0 == Owner.Height()) {
+    Owner.FFillPending = true;
+    Owner.FFillColor = Brush.Color;
+    return;
+  }
+  // Whole rows lie end to end: one fill.
   if (X1 - X0 == Owner.Width()) {
-    static_assert(sizeof(wchar_t) == sizeof(TColor));
     const std::size_t N = std::size_t(Y1 - Y0) * std::size_t(X1 - X0);
     std::wmemset(reinterpret_cast<wchar_t*>(Owner.ScanLine(Y0)), wchar_t(Brush.Color), N);
     return;
@@ -190,6 +204,9 @@ void TCanvas::Draw(int X, int Y, const TBitmap* Image) {
   // window, the background onto the buffer) lie end to end: one copy. An
   // image drawn onto itself keeps the row by row copy below.
   if (!Keyed && S.W == Image->Width() && S.W == Owner.Width() && Image != &Owner) {
+    // Covering every pixel: a fill still waiting would never be seen.
+    if (S.H == Owner.Height())
+      Owner.FFillPending = false;
     std::memcpy(Owner.ScanLine(S.DY0), Image->ScanLine(S.SY0),
                 std::size_t(S.W) * std::size_t(S.H) * 4);
     return;

@@ -147,15 +147,31 @@ public:
   TCanvas Canvas;
 
   // Row Y's pixels, Width() of them; Y must lie inside the image.
-  std::uint32_t* ScanLine(int Y) { return FPixels.data() + std::size_t(Y) * std::size_t(FWidth); }
+  std::uint32_t* ScanLine(int Y) {
+    if (FFillPending)
+      SettleFill();
+    return FPixels.data() + std::size_t(Y) * std::size_t(FWidth);
+  }
   const std::uint32_t* ScanLine(int Y) const {
+    if (FFillPending)
+      SettleFill();
     return FPixels.data() + std::size_t(Y) * std::size_t(FWidth);
   }
 
 private:
+  friend class TCanvas;
+  // A fill of the whole image is only noted, and done when a pixel is next
+  // touched; an opaque draw over the whole image drops it unseen. A frame
+  // clears the buffer and then covers it with the background, and this
+  // saves that pass over the buffer. Every pixel access goes through
+  // ScanLine, so nothing can see the difference.
+  void SettleFill() const;
+
   int FWidth = 0;
   int FHeight = 0;
-  std::vector<std::uint32_t> FPixels;
+  mutable std::vector<std::uint32_t> FPixels;
+  mutable bool FFillPending = false;
+  TColor FFillColor = clWhite;
 };
 
 // Releases Image; an absent Image is left alone.

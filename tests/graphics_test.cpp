@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr TColor W = clWhite, K = clBlack, R = RGBColor(255, 0, 0), G = RGBColor(0, 255, 0),
@@ -133,6 +135,73 @@ TEST(Canvas, FillRectLeavesOutRightColumnAndBottomRow) {
     Bmp.Canvas.Brush.Color = N;
     Bmp.Canvas.FillRect(Row.R);
     EXPECT_EQ(PictureOf(Bmp), Row.Want) << Row.Name;
+  }
+}
+
+TEST(Canvas, WholeFillIsSeenByEveryLaterUse) {
+  // A fill of the whole image is done lazily; nothing may tell.
+  auto Src = MakeBitmap({{R, G}, {B, K}});
+  auto KeyedSrc = MakeBitmap({{R, G}, {G, G}});
+  KeyedSrc->TransparentColor = G;
+  KeyedSrc->Transparent = true;
+  struct {
+    const char* Name;
+    std::function<TPicture(TBitmap&)> After;
+    TPicture Want;
+  } Rows[] = {
+      {"read back", [](TBitmap& B) { return PictureOf(B); }, Filled(2, 2, N)},
+      {"opaque draw over part",
+       [&](TBitmap& B) {
+         B.Canvas.Draw(1, 0, Src);
+         return PictureOf(B);
+       },
+       {{N, R}, {N, B}}},
+      {"opaque draw over all",
+       [&](TBitmap& B) {
+         B.Canvas.Draw(0, 0, Src);
+         return PictureOf(B);
+       },
+       {{R, G}, {B, K}}},
+      {"keyed draw over all",
+       [&](TBitmap& B) {
+         B.Canvas.Draw(0, 0, KeyedSrc);
+         return PictureOf(B);
+       },
+       {{R, N}, {N, N}}},
+      {"one pixel set",
+       [](TBitmap& B) {
+         B.Canvas.SetPixel(0, 0, R);
+         return PictureOf(B);
+       },
+       {{R, N}, {N, N}}},
+      {"resized",
+       [](TBitmap& B) {
+         B.SetSize(3, 1);
+         return PictureOf(B);
+       },
+       {{N, N, W}}},
+      {"drawn elsewhere",
+       [](TBitmap& B) {
+         TBitmap Dst;
+         Dst.SetSize(2, 2);
+         Dst.Canvas.Draw(0, 0, &B);
+         return PictureOf(Dst);
+       },
+       Filled(2, 2, N)},
+      {"filled again in part",
+       [](TBitmap& B) {
+         B.Canvas.Brush.Color = R;
+         B.Canvas.FillRect(Rect(0, 0, 1, 2));
+         return PictureOf(B);
+       },
+       {{R, N}, {R, N}}},
+  };
+  for (const auto& Row : Rows) {
+    TBitmap Bmp;
+    Bmp.SetSize(2, 2);
+    Bmp.Canvas.Brush.Color = N;
+    Bmp.Canvas.FillRect(Bmp.Canvas.ClipRect());
+    EXPECT_EQ(Row.After(Bmp), Row.Want) << Row.Name;
   }
 }
 
