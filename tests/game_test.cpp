@@ -412,6 +412,10 @@ TEST_F(Game, AFrameShowsBackgroundHeroAndMarker) {
   HeroDir = 3;
   MarkX = 400;
   MarkY = 300;
+  TBitmap& Window = MainForm->Surface;
+  Window.SetSize(800, 600);
+  Window.Canvas.Brush.Color = clNavy;
+  Window.Canvas.FillRect(Window.Canvas.ClipRect());
   MainForm->_ReDraw();
 
   std::vector<std::uint32_t> Want = Solid(800, 400, clWhite);
@@ -430,6 +434,14 @@ TEST_F(Game, AFrameShowsBackgroundHeroAndMarker) {
   EXPECT_EQ(Mismatches(
                 *Buffer, 0, 0, 800, 400,
                 [&](int X, int Y) { return Want[std::size_t(Y) * 800 + X]; }, "frame"),
+            0);
+  // The window shows the frame at rows 100 to 499 and keeps its colour above and below.
+  EXPECT_EQ(Mismatches(
+                Window, 0, 0, 800, 600,
+                [&](int X, int Y) {
+                  return Y < 100 || Y >= 500 ? clNavy : Want[std::size_t(Y - 100) * 800 + X];
+                },
+                "window"),
             0);
   EXPECT_EQ(DrawnSlot, 3);
   EXPECT_EQ(DrawnFrame, 0);
