@@ -46,8 +46,7 @@ void TApplication::ShowError(const std::string& Message) {
 
 void TApplication::PaintForm(TForm& F) {
   TBitmap& S = F.Surface;
-  if (S.Width() != F.Width || S.Height() != F.Height)
-    S.SetSize(F.Width, F.Height);
+  S.SetSize(F.Width, F.Height); // nothing to do while the size stays
   for (int Y = 0; Y < S.Height(); ++Y)
     std::fill_n(S.ScanLine(Y), S.Width(), F.Color);
   Dispatch([&] {
