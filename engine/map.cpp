@@ -7,30 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Owns an open file descriptor; closing on the way out of a failed load.
-class TFileHandle {
-public:
-  explicit TFileHandle(int Fd) : Fd(Fd) {}
-  TFileHandle(const TFileHandle&) = delete;
-  TFileHandle& operator=(const TFileHandle&) = delete;
-  ~TFileHandle() {
-    if (Fd >= 0)
-      ::close(Fd);
-  }
-  int Get() const { return Fd; }
-  int Release() { return std::exchange(Fd, -1); }
-
-private:
-  int Fd;
-};
 
 // True when the folder that would hold Path exists: a missing file there is
 // "File not found", a missing folder on the way "Invalid filename".
