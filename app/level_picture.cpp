@@ -62,11 +62,8 @@ void WriteLevelPicture(const TMap& M, const std::string& LevelName, const std::s
       if (Slot >= 0 && Slot < int(Tiles.size()))
         Picture.Canvas.Draw(C * LevelPictureCell, R * LevelPictureCell, Tiles[Slot]);
     }
-  int W = Picture.Width();
-  int H = Picture.Height();
-  const std::uint32_t* Pixels = Picture.Empty() ? nullptr : Picture.ScanLine(0);
   std::vector<std::uint8_t> Bytes =
-      EncodeBmp24(W, H, std::span(Pixels, std::size_t(W) * std::size_t(H)));
+      EncodeBmp24(Picture.Width(), Picture.Height(), Picture.Pixels());
   int Errno = 0;
   if (!WriteFileBytes(SystemPath(OutName), Bytes, Errno))
     throw EFOpenError("Cannot create file \"" + ExpandFileName(OutName) + "\". " +

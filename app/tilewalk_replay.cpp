@@ -112,11 +112,8 @@ void PrintFrame(std::int64_t Frame, std::string& Line) {
 }
 
 void WriteShot(const TBitmap& Surface, const std::string& File) {
-  std::vector<std::uint32_t> Pixels;
-  Pixels.reserve(std::size_t(Surface.Width()) * std::size_t(Surface.Height()));
-  for (int Y = 0; Y < Surface.Height(); ++Y)
-    Pixels.insert(Pixels.end(), Surface.ScanLine(Y), Surface.ScanLine(Y) + Surface.Width());
-  std::vector<std::uint8_t> Bytes = EncodeBmp24(Surface.Width(), Surface.Height(), Pixels);
+  std::vector<std::uint8_t> Bytes =
+      EncodeBmp24(Surface.Width(), Surface.Height(), Surface.Pixels());
   int Err = 0;
   if (!WriteFileBytes(File, Bytes, Err))
     throw TDriverError{"cannot write \"" + File + "\": " + SystemErrorText(Err)};
