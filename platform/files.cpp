@@ -17,16 +17,27 @@ namespace {
 
 std::string FolderOverride;
 
+// The running executable's path; empty when the system cannot say.
+std::filesystem::path ExecutablePath() {
+  std::error_code Ec;
+  std::filesystem::path Exe = std::filesystem::read_symlink("/proc/self/exe", Ec);
+  return Ec ? std::filesystem::path() : Exe;
+}
+
 } // namespace
 
 std::string ProgramFolder() {
   if (!FolderOverride.empty())
     return FolderOverride;
-  std::error_code Ec;
-  std::filesystem::path Exe = std::filesystem::read_symlink("/proc/self/exe", Ec);
-  if (Ec)
+  std::filesystem::path Exe = ExecutablePath();
+  if (Exe.empty())
     return "./";
   return Exe.parent_path().string() + "/";
+}
+
+std::string ExecutableName() {
+  std::filesystem::path Exe = ExecutablePath();
+  return Exe.empty() ? std::string("tilewalk") : Exe.filename().string();
 }
 
 void SetProgramFolder(const std::string& Folder) {

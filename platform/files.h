@@ -18,6 +18,10 @@ std::string ProgramFolder();
 // elsewhere); an empty Folder goes back to the executable's folder.
 void SetProgramFolder(const std::string& Folder);
 
+// The running executable's file name without its folder ("tilewalk" when
+// the system cannot say).
+std::string ExecutableName();
+
 // Name as the file system spells it: every '\' becomes '/'.
 std::string SystemPath(const std::string& Name);
 
