@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <memory>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,14 +25,10 @@ bool ParentFolderExists(const std::string& Path) {
 
 // Opens the level file for reading. Only regular files and pipes hold a
 // level: a folder (which open accepts) or a device (which could feed bytes
-// forever) is refused as access denied. The open does not wait for a pipe's
-// writer.
+// forever) is refused as access denied.
 int OpenLevelFile(const std::string& FileName) {
   std::string Path = SystemPath(FileName);
-  int Fd;
-  do
-    Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  while (Fd < 0 && errno == EINTR);
+  int Fd = OpenForReading(Path);
   if (Fd < 0) {
     int Errno = errno;
     if (Errno == ENOENT && !ParentFolderExists(Path))
@@ -48,9 +43,6 @@ int OpenLevelFile(const std::string& FileName) {
     throw SystemIoError(EISDIR);
   if (!S_ISREG(St.st_mode) && !S_ISFIFO(St.st_mode))
     throw SystemIoError(EACCES);
-  int Flags = ::fcntl(Fd, F_GETFL);
-  if (Flags < 0 || ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0)
-    throw SystemIoError(errno);
   return File.Release();
 }
 

@@ -88,8 +88,25 @@ namespace {
 
 } // namespace
 
+int OpenForReading(const std::string& Path) {
+  int Fd;
+  do
+    Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  while (Fd < 0 && errno == EINTR);
+  if (Fd < 0)
+    return -1;
+  int Flags = ::fcntl(Fd, F_GETFL);
+  if (Flags < 0 || ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0) {
+    int Errno = errno;
+    ::close(Fd);
+    errno = Errno;
+    return -1;
+  }
+  return Fd;
+}
+
 TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit) {
-  TFileHandle F(::open(SystemPath(Name).c_str(), O_RDONLY | O_CLOEXEC));
+  TFileHandle F(OpenForReading(SystemPath(Name)));
   if (F.Get() < 0)
     CannotOpen(Name, errno);
   struct stat St {};

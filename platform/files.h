@@ -51,6 +51,11 @@ private:
   int Fd;
 };
 
+// Opens Path, taken as it is spelt, for reading, without waiting for a
+// pipe's writer and without making a terminal the controlling one; reads
+// then block as usual. -1, with errno set, when it cannot be opened.
+int OpenForReading(const std::string& Path);
+
 // A file's bytes, read without first zeroing the buffer they land in.
 struct TFileBytes {
   std::unique_ptr<std::uint8_t[]> Data;
