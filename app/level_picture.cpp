@@ -6,9 +6,8 @@
 #include "platform/graphics.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -45,24 +44,6 @@ std::unique_ptr<TBitmap> LoadTilePicture(const std::string& Folder, const TTileF
   return Pic;
 }
 
-void WriteFile(const std::string& Name, const std::vector<std::uint8_t>& Bytes) {
-  auto Fail = [&](int Errno) {
-    throw EFOpenError("Cannot create file \"" + ExpandFileName(Name) + "\". " +
-                      SystemErrorText(Errno));
-  };
-  std::FILE* F = std::fopen(SystemPath(Name).c_str(), "wb");
-  if (F == nullptr)
-    Fail(errno);
-  bool Written = std::fwrite(Bytes.data(), 1, Bytes.size(), F) == Bytes.size();
-  int Errno = errno;
-  if (std::fclose(F) != 0 && Written) {
-    Written = false;
-    Errno = errno;
-  }
-  if (!Written)
-    Fail(Errno);
-}
-
 } // namespace
 
 void WriteLevelPicture(const TMap& M, const std::string& LevelName, const std::string& OutName) {
@@ -81,8 +62,10 @@ void WriteLevelPicture(const TMap& M, const std::string& LevelName, const std::s
       if (Slot >= 0 && Slot < int(Tiles.size()))
         Picture.Canvas.Draw(C * LevelPictureCell, R * LevelPictureCell, Tiles[Slot]);
     }
-  int W = Picture.Width();
-  int H = Picture.Height();
-  const std::uint32_t* Pixels = Picture.Empty() ? nullptr : Picture.ScanLine(0);
-  WriteFile(OutName, EncodeBmp24(W, H, std::span(Pixels, std::size_t(W) * std::size_t(H))));
+  std::vector<std::uint8_t> Bytes =
+      EncodeBmp24(Picture.Width(), Picture.Height(), Picture.Pixels());
+  int Errno = 0;
+  if (!WriteFileBytes(SystemPath(OutName), Bytes, Errno))
+    throw EFOpenError("Cannot create file \"" + ExpandFileName(OutName) + "\". " +
+                      SystemErrorText(Errno));
 }

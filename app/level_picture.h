@@ -14,5 +14,5 @@ constexpr int LevelPictureCell = 50;
 // from the "Data" folder beside the level file LevelName. A missing tile
 // picture draws nothing; a broken one raises as TBitmap::LoadFromFile does.
 // Raises EOutOfResources when the level is too large for one picture, and
-// EFCreateError when OutName cannot be written.
+// EFOpenError ("Cannot create file ...") when OutName cannot be written.
 void WriteLevelPicture(const TMap& M, const std::string& LevelName, const std::string& OutName);

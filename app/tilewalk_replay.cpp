@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -113,19 +112,10 @@ void PrintFrame(std::int64_t Frame, std::string& Line) {
 }
 
 void WriteShot(const TBitmap& Surface, const std::string& File) {
-  std::vector<std::uint32_t> Pixels;
-  Pixels.reserve(std::size_t(Surface.Width()) * std::size_t(Surface.Height()));
-  for (int Y = 0; Y < Surface.Height(); ++Y)
-    Pixels.insert(Pixels.end(), Surface.ScanLine(Y), Surface.ScanLine(Y) + Surface.Width());
-  std::vector<std::uint8_t> Bytes = EncodeBmp24(Surface.Width(), Surface.Height(), Pixels);
-  std::FILE* F = std::fopen(File.c_str(), "wb");
-  bool Ok = F && std::fwrite(Bytes.data(), 1, Bytes.size(), F) == Bytes.size();
-  int Err = errno;
-  if (F && std::fclose(F) != 0 && Ok) {
-    Ok = false;
-    Err = errno;
-  }
-  if (!Ok)
+  std::vector<std::uint8_t> Bytes =
+      EncodeBmp24(Surface.Width(), Surface.Height(), Surface.Pixels());
+  int Err = 0;
+  if (!WriteFileBytes(File, Bytes, Err))
     throw TDriverError{"cannot write \"" + File + "\": " + SystemErrorText(Err)};
 }
 

@@ -7,30 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <utility>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Owns an open file descriptor; closing on the way out of a failed load.
-class TFileHandle {
-public:
-  explicit TFileHandle(int Fd) : Fd(Fd) {}
-  TFileHandle(const TFileHandle&) = delete;
-  TFileHandle& operator=(const TFileHandle&) = delete;
-  ~TFileHandle() {
-    if (Fd >= 0)
-      ::close(Fd);
-  }
-  int Get() const { return Fd; }
-  int Release() { return std::exchange(Fd, -1); }
-
-private:
-  int Fd;
-};
 
 // True when the folder that would hold Path exists: a missing file there is
 // "File not found", a missing folder on the way "Invalid filename".
@@ -44,14 +25,10 @@ bool ParentFolderExists(const std::string& Path) {
 
 // Opens the level file for reading. Only regular files and pipes hold a
 // level: a folder (which open accepts) or a device (which could feed bytes
-// forever) is refused as access denied. The open does not wait for a pipe's
-// writer.
+// forever) is refused as access denied.
 int OpenLevelFile(const std::string& FileName) {
   std::string Path = SystemPath(FileName);
-  int Fd;
-  do
-    Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  while (Fd < 0 && errno == EINTR);
+  int Fd = OpenForReading(Path);
   if (Fd < 0) {
     int Errno = errno;
     if (Errno == ENOENT && !ParentFolderExists(Path))
@@ -66,9 +43,6 @@ int OpenLevelFile(const std::string& FileName) {
     throw SystemIoError(EISDIR);
   if (!S_ISREG(St.st_mode) && !S_ISFIFO(St.st_mode))
     throw SystemIoError(EACCES);
-  int Flags = ::fcntl(Fd, F_GETFL);
-  if (Flags < 0 || ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0)
-    throw SystemIoError(errno);
   return File.Release();
 }
 

@@ -18,5 +18,7 @@ struct TDecodedBmp {
 // faults raise which.
 TDecodedBmp DecodeBmp(std::span<const std::uint8_t> File);
 
-// Encodes W x H pixels (0x00RRGGBB, rows top to bottom) as a 24-bit BMP file.
+// Encodes W x H pixels (0x00RRGGBB, rows top to bottom) as a 24-bit BMP file;
+// no bytes for an empty picture. Raises ERangeError when Pixels does not hold
+// W x H pixels, EOutOfResources past the image size limits.
 std::vector<std::uint8_t> EncodeBmp24(int W, int H, std::span<const std::uint32_t> Pixels);

@@ -13,7 +13,8 @@ public:
   std::string Message() const { return what(); }
 };
 
-// A file could not be opened: "Cannot open file "<full path>". <system reason>".
+// A file could not be opened ("Cannot open file "<full path>". <system
+// reason>") or created ("Cannot create file ...", the same way).
 class EFOpenError : public Exception {
 public:
   using Exception::Exception;

@@ -1,9 +1,15 @@
-// Files: the program's own folder, existence tests and the system's reasons.
-// Data files are named the Windows way ("Data\Tree.bmp"); the names stay as
-// written everywhere and are mapped to the file system only here.
+// Files: the program's own folder, existence tests, whole-file reads and
+// writes, and the system's reasons. Data files are named the Windows way
+// ("Data\Tree.bmp"); the names stay as written everywhere and are mapped to
+// the file system only here.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
+#include <utility>
 
 // The folder of the running executable, with its trailing '/'.
 std::string ProgramFolder();
@@ -11,6 +17,10 @@ std::string ProgramFolder();
 // Makes ProgramFolder() answer Folder instead (a driver running the game from
 // elsewhere); an empty Folder goes back to the executable's folder.
 void SetProgramFolder(const std::string& Folder);
+
+// The running executable's file name without its folder ("tilewalk" when
+// the system cannot say).
+std::string ExecutableName();
 
 // Name as the file system spells it: every '\' becomes '/'.
 std::string SystemPath(const std::string& Name);
@@ -23,3 +33,40 @@ std::string ExpandFileName(const std::string& Name);
 
 // The system's reason text for errno value ErrorNumber.
 std::string SystemErrorText(int ErrorNumber);
+
+// ---- Whole files -------------------------------------------------------------
+
+// Owns an open file descriptor (-1 for none) and closes it on the way out.
+class TFileHandle {
+public:
+  explicit TFileHandle(int Fd) : Fd(Fd) {}
+  TFileHandle(const TFileHandle&) = delete;
+  TFileHandle& operator=(const TFileHandle&) = delete;
+  ~TFileHandle();
+  int Get() const { return Fd; }
+  // Hands the descriptor over to the caller, who closes it.
+  int Release() { return std::exchange(Fd, -1); }
+
+private:
+  int Fd;
+};
+
+// Opens Path, taken as it is spelt, for reading, without waiting for a
+// pipe's writer and without making a terminal the controlling one; reads
+// then block as usual. -1, with errno set, when it cannot be opened.
+int OpenForReading(const std::string& Path);
+
+// A file's bytes, read without first zeroing the buffer they land in.
+struct TFileBytes {
+  std::unique_ptr<std::uint8_t[]> Data;
+  std::size_t Size = 0;
+};
+
+// The bytes of the file Name (after SystemPath), at most Limit of them.
+// Raises EFOpenError when it cannot be opened or is a folder, EReadError when
+// reading fails.
+TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit);
+
+// Writes Bytes as the whole file Path, taken as it is spelt. False, with the
+// system's error number in Errno, when it cannot be created or written.
+bool WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes, int& Errno);

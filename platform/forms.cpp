@@ -1,23 +1,12 @@
 #include "platform/forms.h"
 
 #include "platform/errors.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 TApplication Application;
-
-namespace {
-
-std::string ExecutableName() {
-  std::error_code Ec;
-  std::filesystem::path Exe = std::filesystem::read_symlink("/proc/self/exe", Ec);
-  return Ec ? std::string("tilewalk") : Exe.filename().string();
-}
-
-} // namespace
 
 void TApplication::Initialize(std::unique_ptr<TBackend> System) {
   WindowSystem = std::move(System);
@@ -46,8 +35,7 @@ void TApplication::ShowError(const std::string& Message) {
 
 void TApplication::PaintForm(TForm& F) {
   TBitmap& S = F.Surface;
-  if (S.Width() != F.Width || S.Height() != F.Height)
-    S.SetSize(F.Width, F.Height);
+  S.SetSize(F.Width, F.Height); // nothing to do while the size stays
   for (int Y = 0; Y < S.Height(); ++Y)
     std::fill_n(S.ScanLine(Y), S.Width(), F.Color);
   Dispatch([&] {

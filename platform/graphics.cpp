@@ -5,70 +5,15 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 // A file larger than this cannot hold a picture within the size limits; only
 // this much of it is read, and the decoder finds what is missing.
 constexpr std::size_t MaxFileBytes = std::size_t(MaxImagePixels) * 4 + (std::size_t(1) << 20);
-
-// A file's bytes, read without first zeroing the buffer they land in.
-struct TFileBytes {
-  std::unique_ptr<std::uint8_t[]> Data;
-  std::size_t Size = 0;
-};
-
-struct TFd {
-  int Fd;
-  ~TFd() { ::close(Fd); }
-};
-
-[[noreturn]] void CannotOpen(const std::string& Name, int Err) {
-  throw EFOpenError("Cannot open file \"" + ExpandFileName(Name) + "\". " + SystemErrorText(Err));
-}
-
-TFileBytes ReadWholeFile(const std::string& Name) {
-  TFd F{::open(SystemPath(Name).c_str(), O_RDONLY | O_CLOEXEC)};
-  if (F.Fd < 0)
-    CannotOpen(Name, errno);
-  struct stat St {};
-  if (::fstat(F.Fd, &St) != 0)
-    CannotOpen(Name, errno);
-  if (S_ISDIR(St.st_mode))
-    CannotOpen(Name, EISDIR);
-  // A regular file is read in one piece of its own size; anything else
-  // (a pipe) grows its buffer as bytes come, up to the same bound.
-  std::size_t Capacity = S_ISREG(St.st_mode)
-                             ? std::min<std::size_t>(std::size_t(St.st_size) + 1, MaxFileBytes)
-                             : std::size_t(1) << 16;
-  TFileBytes B{std::make_unique_for_overwrite<std::uint8_t[]>(Capacity), 0};
-  while (B.Size < MaxFileBytes) {
-    if (B.Size == Capacity) {
-      std::size_t Grown = std::min(Capacity * 2, MaxFileBytes);
-      auto Bigger = std::make_unique_for_overwrite<std::uint8_t[]>(Grown);
-      std::memcpy(Bigger.get(), B.Data.get(), B.Size);
-      B.Data = std::move(Bigger);
-      Capacity = Grown;
-    }
-    ssize_t Got = ::read(F.Fd, B.Data.get() + B.Size, Capacity - B.Size);
-    if (Got < 0 && errno == EINTR)
-      continue;
-    if (Got < 0)
-      throw EReadError();
-    if (Got == 0)
-      break;
-    B.Size += std::size_t(Got);
-  }
-  return B;
-}
 
 // The overlap of a W x H source placed at (X, Y) with a DW x DH target, in
 // target coordinates; empty when they do not meet.
@@ -109,7 +54,7 @@ void TBitmap::SetSize(int W, int H) {
 }
 
 void TBitmap::LoadFromFile(const std::string& Name) {
-  TFileBytes Bytes = ReadWholeFile(Name);
+  TFileBytes Bytes = ReadFileBytes(Name, MaxFileBytes);
   LoadFromMemory(std::span(Bytes.Data.get(), Bytes.Size));
 }
 

@@ -157,6 +157,10 @@ public:
       SettleFill();
     return FPixels.data() + std::size_t(Y) * std::size_t(FWidth);
   }
+  // Every pixel, rows top to bottom and end to end (none for an empty image).
+  std::span<const std::uint32_t> Pixels() const {
+    return {ScanLine(0), std::size_t(FWidth) * std::size_t(FHeight)};
+  }
 
 private:
   friend class TCanvas;

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr TColor W = clWhite, K = clBlack, R = RGBColor(255, 0, 0), G = RGBColor(0, 255, 0),
@@ -98,6 +100,18 @@ TEST(Bitmap, LoadsByWindowsNameFromTheWorkingDirectory) {
   TBitmap Bmp;
   Bmp.LoadFromFile("Data\\Pic.bmp");
   EXPECT_EQ(PictureOf(Bmp), (TPicture{{R, G}, {B, K}}));
+}
+
+// A picture's name may stand for a pipe nobody writes to: the load must not
+// wait for a writer that never comes, and reads it as the empty file it is.
+TEST(Bitmap, PipeWithoutWriterLoadsAsEmptyInsteadOfWaiting) {
+  TTempDir Dir;
+  Dir.Write("Data/x", "");
+  ASSERT_EQ(::mkfifo((Dir / "Data/Pipe.bmp").c_str(), 0600), 0);
+  TChangeDir In(Dir.Path);
+  auto Bmp = MakeBitmap({{R}});
+  Bmp->LoadFromFile("Data\\Pipe.bmp");
+  EXPECT_TRUE(Bmp->Empty());
 }
 
 TEST(Canvas, NewCanvasHasWhiteBrushBlackPenAndWholeClip) {
