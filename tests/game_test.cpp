@@ -58,6 +58,9 @@ constexpr TColor Body(int S, int N) {
   return RGBColor(std::uint8_t(10 * S), std::uint8_t(20 + N), 200);
 }
 
+// The last frame index of each hero slot's strip, as the game loads them.
+constexpr int StripLast[5] = {0, 9, 8, 9, 8};
+
 // Frames of 25 x 25: magenta with a 15 x 15 body from (5, 5).
 std::vector<std::uint32_t> StripPicture(int Slot, int LastFrame) {
   const int W = 25 * (LastFrame + 1);
@@ -68,9 +71,8 @@ std::vector<std::uint32_t> StripPicture(int Slot, int LastFrame) {
 }
 
 void InstallStrips() {
-  const int Last[5] = {0, 9, 8, 9, 8};
   for (int S = 1; S <= 4; ++S)
-    fixture::InstallStrip(S, Last[S], StripPicture(S, Last[S]));
+    fixture::InstallStrip(S, StripLast[S], StripPicture(S, StripLast[S]));
 }
 
 class Game : public ::testing::Test {
@@ -79,7 +81,7 @@ protected:
   void TearDown() override { ResetGame(); }
 };
 
-// Pixels of BG in [X0, X0 + W) x [Y0, Y0 + H) that differ from Want(x, y)
+// Pixels of B in [X0, X0 + W) x [Y0, Y0 + H) that differ from Want(x, y)
 // (coordinates within the region); the first few are reported.
 template <class F>
 int Mismatches(const TBitmap& B, int X0, int Y0, int W, int H, F Want, const char* What) {
@@ -358,9 +360,8 @@ TEST_F(Game, TilesAndStripsLoadFromTheirFiles) {
   Folder.Write("Data\\Finish.bmp", Bmp24(50, 50, FinishPicture()));
   const char* Strips[5] = {"", "Data\\MainHeroStep1.bmp", "Data\\MainHeroJump1.bmp",
                            "Data\\MainHeroStep2.bmp", "Data\\MainHeroJump2.bmp"};
-  const int Last[5] = {0, 9, 8, 9, 8};
   for (int S = 1; S <= 4; ++S)
-    Folder.Write(Strips[S], Bmp24(25 * (Last[S] + 1), 25, StripPicture(S, Last[S])));
+    Folder.Write(Strips[S], Bmp24(25 * (StripLast[S] + 1), 25, StripPicture(S, StripLast[S])));
   LoadTiles();
   LoadHeroSprites();
 
@@ -388,9 +389,9 @@ TEST_F(Game, TilesAndStripsLoadFromTheirFiles) {
   for (int S = 1; S <= 4; ++S) {
     HeroDir = S;
     std::vector<int> Shown, Want = {0};
-    for (int I = 0; I <= Last[S] + 1; ++I)
+    for (int I = 0; I <= StripLast[S] + 1; ++I)
       Shown.push_back(DrawAndRead());
-    for (int I = 1; I <= Last[S]; ++I)
+    for (int I = 1; I <= StripLast[S]; ++I)
       Want.push_back(I);
     Want.push_back(1);
     EXPECT_EQ(Shown, Want) << "slot " << S;
