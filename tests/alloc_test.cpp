@@ -1,91 +1,16 @@
 // Heap allocations of the running game: once start-up is over, frames and
-// presses allocate nothing. This test program replaces the global operator
-// new and delete to count every allocation made while the count is on.
+// presses allocate nothing.
 #include "game/game.h"
 #include "platform/bmp.h"
 #include "platform/headless/headless.h"
+#include "tests/alloc_watch.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<bool> Counting{false};
-std::atomic<long> Allocations{0};
-
-void* Allocate(std::size_t Size, std::size_t Align) {
-  if (Counting.load(std::memory_order_relaxed))
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (Size == 0)
-    Size = 1;
-  void* P = Align <= alignof(std::max_align_t)
-                ? std::malloc(Size)
-                : std::aligned_alloc(Align, (Size + Align - 1) / Align * Align);
-  return P;
-}
-
-// Out of line, so the compiler does not pair the free with the new of its
-// caller and warn of a mismatch: every allocation here is a malloc.
-[[gnu::noinline]] void Release(void* P) noexcept {
-  std::free(P);
-}
-
-} // namespace
-
-void* operator new(std::size_t Size) {
-  if (void* P = Allocate(Size, 0))
-    return P;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size) {
-  return operator new(Size);
-}
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
-  return Allocate(Size, 0);
-}
-void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept {
-  return Allocate(Size, 0);
-}
-void* operator new(std::size_t Size, std::align_val_t Align) {
-  if (void* P = Allocate(Size, std::size_t(Align)))
-    return P;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size, std::align_val_t Align) {
-  return operator new(Size, Align);
-}
-void operator delete(void* P) noexcept {
-  Release(P);
-}
-void operator delete[](void* P) noexcept {
-  Release(P);
-}
-void operator delete(void* P, std::size_t) noexcept {
-  Release(P);
-}
-void operator delete[](void* P, std::size_t) noexcept {
-  Release(P);
-}
-void operator delete(void* P, std::align_val_t) noexcept {
-  Release(P);
-}
-void operator delete[](void* P, std::align_val_t) noexcept {
-  Release(P);
-}
-void operator delete(void* P, std::size_t, std::align_val_t) noexcept {
-  Release(P);
-}
-void operator delete[](void* P, std::size_t, std::align_val_t) noexcept {
-  Release(P);
-}
 
 namespace {
 
@@ -177,15 +102,13 @@ TEST_F(AllocTest, FramesAndPressesAllocateNothing) {
   };
   int Ticked = 0;
   std::size_t Next = 0;
-  Allocations = 0;
-  Counting = true;
+  ResetAllocationWatch();
   for (int Tick = 0; Tick < 1000; ++Tick) {
     for (; Next < Presses.size() && Presses[Next].Tick == Tick; ++Next)
       Window.Press(Presses[Next].Button, Presses[Next].X, Presses[Next].Y, Presses[Next].Double);
     Ticked += Window.Tick();
   }
-  Counting = false;
-  long Counted = Allocations;
+  const long Counted = AllocationCount();
 
   EXPECT_EQ(Ticked, 1000);
   EXPECT_EQ(Errors.str(), "");

@@ -1,6 +1,7 @@
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
+#include "tests/alloc_watch.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -13,45 +14,9 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
-
-// ---- Allocation watch ------------------------------------------------------
-// The largest single allocation since the last reset, so a test can show a
-// refused picture was refused before its pixels were allocated.
-
-namespace {
-std::size_t LargestAllocation = 0;
-}
-
-// g++ cannot see that these deletes free what the new below allocated.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t N) {
-  LargestAllocation = std::max(LargestAllocation, N);
-  if (void* P = std::malloc(N ? N : 1))
-    return P;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t N) {
-  return operator new(N);
-}
-void operator delete(void* P) noexcept {
-  std::free(P);
-}
-void operator delete[](void* P) noexcept {
-  std::free(P);
-}
-void operator delete(void* P, std::size_t) noexcept {
-  std::free(P);
-}
-void operator delete[](void* P, std::size_t) noexcept {
-  std::free(P);
-}
 
 namespace {
 
@@ -598,17 +563,17 @@ const TErrorCase ErrorCases[] = {
 
 TEST(BmpDecode, EachFaultGivesItsError) {
   // The watch sees the pixels of a picture that is decoded.
-  LargestAllocation = 0;
+  ResetAllocationWatch();
   DecodeBmp(MakeBmp({.Width = 64, .Height = 64, .Bits = 24, .Pixels = TBytes(64 * 64 * 3)}));
-  ASSERT_GE(LargestAllocation, std::size_t(64 * 64 * 4));
+  ASSERT_GE(LargestAllocation(), std::size_t(64 * 64 * 4));
 
   for (const TErrorCase& C : ErrorCases) {
     SCOPED_TRACE(C.Name);
-    LargestAllocation = 0;
+    ResetAllocationWatch();
     EXPECT_EQ(Outcome([&] { DecodeBmp(C.File); }), C.Expected);
     // Refused before the pixels: nothing near a row of the claimed picture.
     if (C.Expected != "picture") {
-      EXPECT_LT(LargestAllocation, std::size_t(4096));
+      EXPECT_LT(LargestAllocation(), std::size_t(4096));
     }
   }
 }

@@ -1,0 +1,90 @@
+#include "tests/alloc_watch.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long> Count{0};
+std::atomic<std::size_t> Largest{0};
+
+void* Allocate(std::size_t Size, std::size_t Align) {
+  Count.fetch_add(1, std::memory_order_relaxed);
+  std::size_t Seen = Largest.load(std::memory_order_relaxed);
+  while (Size > Seen && !Largest.compare_exchange_weak(Seen, Size, std::memory_order_relaxed)) {
+  }
+  if (Size == 0)
+    Size = 1;
+  return Align <= alignof(std::max_align_t)
+             ? std::malloc(Size)
+             : std::aligned_alloc(Align, (Size + Align - 1) / Align * Align);
+}
+
+// Out of line, so the compiler does not pair the free with the new of its
+// caller and warn of a mismatch: every allocation here is a malloc.
+[[gnu::noinline]] void Release(void* P) noexcept {
+  std::free(P);
+}
+
+} // namespace
+
+void ResetAllocationWatch() {
+  Count = 0;
+  Largest = 0;
+}
+
+long AllocationCount() {
+  return Count;
+}
+
+std::size_t LargestAllocation() {
+  return Largest;
+}
+
+void* operator new(std::size_t Size) {
+  if (void* P = Allocate(Size, 0))
+    return P;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t Size) {
+  return operator new(Size);
+}
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+  return Allocate(Size, 0);
+}
+void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept {
+  return Allocate(Size, 0);
+}
+void* operator new(std::size_t Size, std::align_val_t Align) {
+  if (void* P = Allocate(Size, std::size_t(Align)))
+    return P;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t Size, std::align_val_t Align) {
+  return operator new(Size, Align);
+}
+void operator delete(void* P) noexcept {
+  Release(P);
+}
+void operator delete[](void* P) noexcept {
+  Release(P);
+}
+void operator delete(void* P, std::size_t) noexcept {
+  Release(P);
+}
+void operator delete[](void* P, std::size_t) noexcept {
+  Release(P);
+}
+void operator delete(void* P, std::align_val_t) noexcept {
+  Release(P);
+}
+void operator delete[](void* P, std::align_val_t) noexcept {
+  Release(P);
+}
+void operator delete(void* P, std::size_t, std::align_val_t) noexcept {
+  Release(P);
+}
+void operator delete[](void* P, std::size_t, std::align_val_t) noexcept {
+  Release(P);
+}

@@ -1,0 +1,13 @@
+// A watch on the heap for the test programs that link alloc_watch.cpp: it
+// replaces the global operator new and delete and keeps, from the last
+// ResetAllocationWatch on, how many allocations were made and the largest.
+#pragma once
+
+#include <cstddef>
+
+// Starts counting afresh: no allocations, the largest of size 0.
+void ResetAllocationWatch();
+// How many allocations were made since the last reset.
+long AllocationCount();
+// The size of the largest single allocation since the last reset.
+std::size_t LargestAllocation();
