@@ -22,13 +22,13 @@ public:
 
   // Runs the start-up stages.
   void FormCreate(TObject& Sender);
-  // Runs one frame.
+  // The window needs repainting: runs one frame.
   void FormPaint(TObject& Sender);
   // Runs the close stages; Action stays as the platform passed it.
   void FormClose(TObject& Sender, TCloseAction& Action);
   // A left press sets the walk target and the marker; a right press jumps.
   void FormMouseDown(TObject& Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-  // Runs one frame.
+  // Each tick of Timer1: runs one frame.
   void Timer1Timer(TObject& Sender);
   // One frame: clear, background, hero, marker, motion step, show.
   void _ReDraw();

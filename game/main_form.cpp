@@ -1,5 +1,6 @@
-// The spine of the game: the form's design and its three stage lists. Each
-// list reads top to bottom in the order its stages run.
+// The spine of the game: the form's design, its three stage lists (each
+// reads top to bottom in the order its stages run) and the reset to the
+// program-start values.
 #include "game/game.h"
 
 std::unique_ptr<TMainForm> MainForm;
@@ -50,8 +51,16 @@ void TMainForm::FormCreate(TObject&) {
   LoadHeroSprites(); // 12: hero strips 1 to 4
 }
 
+void TMainForm::FormPaint(TObject&) {
+  _ReDraw();
+}
+
+void TMainForm::Timer1Timer(TObject&) {
+  _ReDraw();
+}
+
 void TMainForm::_ReDraw() {
-  ClearBuffer();                                       // 1
+  ClearBuffer();                                       // 1: clear
   DrawToBuffer(0, 0, BG.get());                        // 2: background
   DrawHero();                                          // 3: hero frame, then advance
   DrawToBuffer(MarkX - 12, MarkY - 112, Marker.get()); // 4: marker
@@ -64,14 +73,6 @@ void TMainForm::FormClose(TObject&, TCloseAction&) {
     FreeTile(T);
   Free(BG);     // 2: background
   FreeBuffer(); // 3: screen buffer
-}
-
-void TMainForm::FormPaint(TObject&) {
-  _ReDraw();
-}
-
-void TMainForm::Timer1Timer(TObject&) {
-  _ReDraw();
 }
 
 void ResetGame() {
