@@ -1,8 +1,8 @@
 // The benchmark program: runs every scenario with its peer in one process and
 // prints one summary table as Markdown, ratios first (ratio, target, met?,
 // then our time and the peer's), so it can go into the documentation as it
-// stands. Google Benchmark's own
-// per-run lines go to stderr with --verbose; --benchmark_out still writes JSON.
+// stands. Google Benchmark's own per-run lines go to stderr with --verbose;
+// --benchmark_out still writes JSON.
 #include "bench/compare.h"
 
 #include <benchmark/benchmark.h>

@@ -8,32 +8,24 @@
 # PROGRAM is the tilewalk program beside its bundled data. With --check the
 # exit status is non-zero when a target is missed.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb.sh"
 program=$(realpath "$1")
 check=${2:-}
 ticks=300
 work=$(mktemp -d)
-xvfb_pid=
 game_pid=
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "pacing: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
-display=:$(cat "$work/display")
+start_xvfb "$work" 1024x768x24 || { echo "pacing: no X server" >&2; exit 2; }
 
 log=$work/ticks.log
 : >"$log"
-(cd "$(dirname "$program")" && DISPLAY=$display TILEWALK_TICK_LOG=$log exec "$program") \
+(cd "$(dirname "$program")" && TILEWALK_TICK_LOG=$log exec "$program") \
   >"$work/game.out" 2>&1 &
 game_pid=$!
 # 301 ticks take about 10 s; give a slow machine three times that.

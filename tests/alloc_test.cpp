@@ -3,22 +3,18 @@
 // new and delete to count every allocation made while the count is on.
 #include "game/game.h"
 #include "platform/bmp.h"
-#include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -93,14 +89,6 @@ void operator delete[](void* P, std::size_t, std::align_val_t) noexcept {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void WriteFile(const fs::path& Name, const std::vector<std::uint8_t>& Bytes) {
-  std::ofstream Out(Name, std::ios::binary);
-  Out.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
-  ASSERT_TRUE(Out.good()) << Name;
-}
-
 // A W x H picture of Colour with a border of Key, so keyed drawing has work.
 std::vector<std::uint8_t> Picture(int W, int H, TColor Colour, TColor Key) {
   std::vector<std::uint32_t> P(std::size_t(W) * H, Colour);
@@ -139,34 +127,25 @@ std::string Level() {
 class AllocTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() / ("tilewalk-alloc-" + std::to_string(getpid()));
-    fs::create_directories(Dir / "Data");
-    std::ofstream(Dir / "MainMap.map") << Level();
-    WriteFile(Dir / "Data" / "Tree.bmp", Picture(50, 50, RGBColor(0, 128, 0), clWhite));
-    WriteFile(Dir / "Data" / "Plat.bmp", Picture(50, 50, RGBColor(128, 64, 0), clBlack));
-    WriteFile(Dir / "Data" / "Cloud.bmp", Picture(50, 50, RGBColor(200, 200, 255), clNavy));
-    WriteFile(Dir / "Data" / "Finish.bmp", Picture(50, 50, RGBColor(255, 0, 0), clWhite));
+    Dir.Write("MainMap.map", Level());
+    Dir.Write("Data/Tree.bmp", Picture(50, 50, RGBColor(0, 128, 0), clWhite));
+    Dir.Write("Data/Plat.bmp", Picture(50, 50, RGBColor(128, 64, 0), clBlack));
+    Dir.Write("Data/Cloud.bmp", Picture(50, 50, RGBColor(200, 200, 255), clNavy));
+    Dir.Write("Data/Finish.bmp", Picture(50, 50, RGBColor(255, 0, 0), clWhite));
     for (const char* Strip : {"MainHeroStep1", "MainHeroStep2"})
-      WriteFile(Dir / "Data" / (std::string(Strip) + ".bmp"),
+      Dir.Write(std::string("Data/") + Strip + ".bmp",
                 Picture(250, 25, RGBColor(255, 200, 0), RGBColor(1, 2, 3)));
     for (const char* Strip : {"MainHeroJump1", "MainHeroJump2"})
-      WriteFile(Dir / "Data" / (std::string(Strip) + ".bmp"),
+      Dir.Write(std::string("Data/") + Strip + ".bmp",
                 Picture(225, 25, RGBColor(255, 100, 0), RGBColor(1, 2, 3)));
-    OldDir = fs::current_path();
-    fs::current_path(Dir);
-    SetProgramFolder(Dir.string() + "/");
   }
 
   void TearDown() override {
     Application.Reset();
     ResetGame();
-    SetProgramFolder("");
-    fs::current_path(OldDir);
-    std::error_code Ignored;
-    fs::remove_all(Dir, Ignored);
   }
 
-  fs::path Dir, OldDir;
+  TGameFolder Dir;
 };
 
 struct TPress {

@@ -21,6 +21,12 @@ struct TFolders {
   TTempDir Program, Work;
   TChangeDir In{Work.Path};
   TProgramFolder Uses{Program.Path};
+
+  // Writes Pic as a BMP file Name into both folders, where a load finds it.
+  void WriteBoth(const std::string& Name, const TPicture& Pic) const {
+    Program.Write(Name, Bmp24(Pic));
+    Work.Write(Name, Bmp24(Pic));
+  }
 };
 
 } // namespace
@@ -84,9 +90,7 @@ TEST(Buffer, FreeBufferKeepsTheRecordedValues) {
 
 TEST(Tile, LoadsFromTheWorkingDirectoryWhenFoundInTheProgramFolder) {
   TFolders F;
-  std::string Pic = Bmp24({{R, G, R}, {R, G, G}});
-  F.Program.Write("Data/T.bmp", Pic);
-  F.Work.Write("Data/T.bmp", Pic);
+  F.WriteBoth("Data/T.bmp", {{R, G, R}, {R, G, G}});
   TTile T;
   T.Kind = 7;
   LoadTileImage(T, "Data\\T.bmp", true);
@@ -121,8 +125,7 @@ TEST(Tile, TransparencyFollowsTheFlagAndKeysTheExactColourEverywhere) {
   TFolders F;
   // Pixel (1, 1) is green; green also stands in a corner, away from the figure.
   TPicture Pic = {{G, R, R}, {R, G, R}, {R, R, RGBColor(0, 254, 0)}};
-  F.Program.Write("T.bmp", Bmp24(Pic));
-  F.Work.Write("T.bmp", Bmp24(Pic));
+  F.WriteBoth("T.bmp", Pic);
   Pic[0][0] = Pic[1][1] = N;
   struct {
     bool Flag;
@@ -143,8 +146,7 @@ TEST(Tile, TransparencyFollowsTheFlagAndKeysTheExactColourEverywhere) {
 
 TEST(Tile, PictureWithNoPixelAtOneOneDrawsOpaque) {
   TFolders F;
-  for (auto* Dir : {&F.Program, &F.Work})
-    Dir->Write("T.bmp", Bmp24({{R, G}}));
+  F.WriteBoth("T.bmp", {{R, G}});
   TTile T;
   LoadTileImage(T, "T.bmp", true);
   EXPECT_EQ(T.Pic->TransparentColor, clNone);
@@ -181,16 +183,11 @@ TPicture Strip(const std::vector<TColor>& Colours) {
   return P;
 }
 
-void WriteBoth(TFolders& F, const std::string& Name, const TPicture& Pic) {
-  F.Program.Write(Name, Bmp24(Pic));
-  F.Work.Write(Name, Bmp24(Pic));
-}
-
 } // namespace
 
 TEST(Sprite, LoadSetsTheKeyedScratchFrame) {
   TFolders F;
-  WriteBoth(F, "S.bmp", Strip({R, G, B}));
+  F.WriteBoth("S.bmp", Strip({R, G, B}));
   TSprite S;
   S.CurFrame = 5;
   LoadSprite(S, "S.bmp", 2, 2, 2);
@@ -208,7 +205,7 @@ TEST(Sprite, CycleShowsFrameZeroOnlyOnTheFirstDraw) {
   std::vector<TColor> Colours;
   for (int I = 0; I < 10; ++I)
     Colours.push_back(RGBColor(10 * I + 5, 0, 0));
-  WriteBoth(F, "S.bmp", Strip(Colours));
+  F.WriteBoth("S.bmp", Strip(Colours));
   TSprite S;
   LoadSprite(S, "S.bmp", 9, 2, 2);
   TScopedBuffer Buf(2, 2, N);
@@ -224,7 +221,7 @@ TEST(Sprite, CycleShowsFrameZeroOnlyOnTheFirstDraw) {
 TEST(Sprite, TransparencyIsJudgedOnTheFrameBeingDrawn) {
   TFolders F;
   // Frame 1 holds the key colour at its pixel (1, 1); frame 0 is red.
-  WriteBoth(F, "S.bmp", Strip({R, G}));
+  F.WriteBoth("S.bmp", Strip({R, G}));
   TSprite S;
   LoadSprite(S, "S.bmp", 1, 2, 2);
   TScopedBuffer Buf(2, 2, N);
@@ -241,7 +238,7 @@ TEST(Sprite, TransparencyIsJudgedOnTheFrameBeingDrawn) {
 
 TEST(Sprite, DrawnPartlyOutsideTheBufferLandsOnlyInside) {
   TFolders F;
-  WriteBoth(F, "S.bmp", Strip({R}));
+  F.WriteBoth("S.bmp", Strip({R}));
   TSprite S;
   LoadSprite(S, "S.bmp", 0, 2, 2);
   TScopedBuffer Buf(2, 2, N);
@@ -252,7 +249,7 @@ TEST(Sprite, DrawnPartlyOutsideTheBufferLandsOnlyInside) {
 
 TEST(Sprite, FramePastTheStripsEdgeShowsWhite) {
   TFolders F;
-  WriteBoth(F, "S.bmp", TPicture{{R, R, G}, {R, R, G}});
+  F.WriteBoth("S.bmp", TPicture{{R, R, G}, {R, R, G}});
   TSprite S;
   LoadSprite(S, "S.bmp", 1, 2, 2);
   TScopedBuffer Buf(2, 2, N);

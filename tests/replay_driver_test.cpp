@@ -118,27 +118,35 @@ TEST_F(Replay, AStartUpFailureEndsWithStatusOne) {
 
 TEST_F(Replay, AMalformedLineEndsWithStatusTwo) {
   struct TCase {
+    const char* Name;
     std::string Script;
     const char* Message; // how stderr begins
   };
   const TCase Cases[] = {
-      {"tick\njump\n", "line 2: unknown command \"jump\""},
-      {"tick -1\n", "line 1: \"tick\" takes a count from 0 to 1000000000"},
-      {"tick 1000000001\n", "line 1: \"tick\" takes a count from 0 to 1000000000"},
-      {"tick many\n", "line 1: \"tick\" takes a count from 0 to 1000000000"},
-      {"tick 1 2\n", "line 1: \"tick\" takes a count from 0 to 1000000000"},
-      {"paint +1\n", "line 1: \"paint\" takes a count from 0 to 1000000000"},
-      {"press up 1 1\n", "line 1: unknown button \"up\" (left, right or middle)"},
-      {"press left 800 0\n", "line 1: press at 800, 0 lies outside the 800 x 600 window"},
-      {"press left 0 -1\n", "line 1: press at 0, -1 lies outside the 800 x 600 window"},
-      {"press left 1\n", "line 1: \"press\" takes BUTTON X Y [double]"},
-      {"press left 1 1 twice\n", "line 1: \"press\" takes BUTTON X Y [double]"},
-      {"close now\n", "line 1: \"close\" takes nothing"},
-      {"shot\n", "line 1: \"shot\" takes a file name"},
-      {"shot no/such/folder/a.bmp\n", "line 1: cannot write \""},
-      {"\n\n" + std::string(5000, 'x') + "\n", "line 3: longer than 4096 bytes"},
+      {"an unknown command", "tick\njump\n", "line 2: unknown command \"jump\""},
+      {"a negative count", "tick -1\n", "line 1: \"tick\" takes a count from 0 to 1000000000"},
+      {"a count past the largest", "tick 1000000001\n",
+       "line 1: \"tick\" takes a count from 0 to 1000000000"},
+      {"a count that is no number", "tick many\n",
+       "line 1: \"tick\" takes a count from 0 to 1000000000"},
+      {"two counts", "tick 1 2\n", "line 1: \"tick\" takes a count from 0 to 1000000000"},
+      {"a count with a sign", "paint +1\n", "line 1: \"paint\" takes a count from 0 to 1000000000"},
+      {"an unknown button", "press up 1 1\n",
+       "line 1: unknown button \"up\" (left, right or middle)"},
+      {"a press right of the window", "press left 800 0\n",
+       "line 1: press at 800, 0 lies outside the 800 x 600 window"},
+      {"a press above the window", "press left 0 -1\n",
+       "line 1: press at 0, -1 lies outside the 800 x 600 window"},
+      {"a press without Y", "press left 1\n", "line 1: \"press\" takes BUTTON X Y [double]"},
+      {"a press with a word other than double", "press left 1 1 twice\n",
+       "line 1: \"press\" takes BUTTON X Y [double]"},
+      {"close with an argument", "close now\n", "line 1: \"close\" takes nothing"},
+      {"shot without a file name", "shot\n", "line 1: \"shot\" takes a file name"},
+      {"shot into a missing folder", "shot no/such/folder/a.bmp\n", "line 1: cannot write \""},
+      {"a line too long", "\n\n" + std::string(5000, 'x') + "\n", "line 3: longer than 4096 bytes"},
   };
   for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
     TCommandRun R = Run(C.Script);
     EXPECT_EQ(R.Status, 2) << C.Script;
     EXPECT_EQ(R.Err.rfind(C.Message, 0), 0u) << "script " << C.Script << "gave: " << R.Err;
@@ -148,12 +156,23 @@ TEST_F(Replay, AMalformedLineEndsWithStatusTwo) {
 }
 
 TEST_F(Replay, ABadCommandLineEndsWithStatusTwo) {
-  const char* Cases[] = {"--dir", "--speed 2", "a b", "--dir no-such-folder", "no-such-script"};
-  for (const char* Args : Cases) {
-    TCommandRun R = Run("", Args);
-    EXPECT_EQ(R.Status, 2) << Args;
-    EXPECT_NE(R.Err, "") << Args;
-    EXPECT_EQ(R.Out, "") << Args;
+  struct TCase {
+    const char* Name;
+    const char* Args;
+  };
+  const TCase Cases[] = {
+      {"--dir without its folder", "--dir"},
+      {"an unknown option", "--speed 2"},
+      {"two scripts", "a b"},
+      {"a missing game folder", "--dir no-such-folder"},
+      {"a missing script", "no-such-script"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TCommandRun R = Run("", C.Args);
+    EXPECT_EQ(R.Status, 2) << C.Args;
+    EXPECT_NE(R.Err, "") << C.Args;
+    EXPECT_EQ(R.Out, "") << C.Args;
   }
 }
 

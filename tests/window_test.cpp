@@ -1,11 +1,14 @@
 // The application, its forms and the headless window system: the event
 // delivery both backends share, the error box, and the timer's clock.
+#include "game/game.h"
 #include "platform/errors.h"
 #include "platform/headless/headless.h"
+#include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,7 +44,8 @@ public:
     };
   }
 
-  // Records Name, then raises Fail's message when Name is FailOn.
+  // Raises FailMessage when Name is FailOn (the step is then not logged),
+  // else logs Name.
   void Step(const std::string& Name) {
     if (Name == FailOn)
       throw Exception(FailMessage);
@@ -253,11 +257,6 @@ TEST(Close, AFailingOnCloseStillEndsTheApplication) {
 } // namespace
 
 // ---- The game's main window on the headless window system -----------------------
-
-#include "game/game.h"
-#include "tests/test_files.h"
-
-#include <optional>
 
 namespace {
 

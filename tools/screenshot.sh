@@ -4,30 +4,32 @@
 # (./test.sh makes one) and ImageMagick's convert.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/xvfb.sh
 out=build/release/out
 probe=build/release/tests/xprobe
-display=:${SCREENSHOT_DISPLAY:-93}
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+for tool in convert xdotool "$probe" "$out/tilewalk"; do
+  command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing" >&2; exit 1; }
+done
+work=$(mktemp -d)
 game=
 cleanup() {
-  if [ -n "$game" ]; then
-    kill "$game" 2>/dev/null
-    wait "$game" 2>/dev/null
-  fi
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null || true
+  set +e
+  # timeout leads a process group of its own: this takes the game with it.
+  [ -n "$game" ] && kill -KILL -- "-$game" 2>/dev/null
+  stop_xvfb
+  wait 2>/dev/null
+  rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display
-sleep 1
-(cd "$out" && exec ./tilewalk) &
+trap 'exit 1' INT TERM HUP
+
+start_xvfb "$work" 1280x800x24
+(cd "$out" && exec timeout 60 ./tilewalk) &
 game=$!
 "$probe" find MainForm 5000 >/dev/null
-sleep 2.5                                  # the hero lands
-xdotool mousemove $((192 + 540)) $((114 + 330)) click 1
-sleep 2.2                                  # it walks toward the press
-"$probe" shot /tmp/tilewalk-screen.ppm
-convert /tmp/tilewalk-screen.ppm -crop 800x600+192+114 +repage docs/screenshot.png
-rm -f /tmp/tilewalk-screen.ppm
+sleep 2.5 # the hero lands
+timeout 10 xdotool mousemove $((192 + 540)) $((114 + 330)) click 1
+sleep 2.2 # it walks toward the press
+"$probe" shot "$work/screen.ppm"
+convert "$work/screen.ppm" -crop 800x600+192+114 +repage docs/screenshot.png
 echo "wrote docs/screenshot.png"

@@ -7,18 +7,19 @@
 #
 #   window_test.sh TILEWALK XPROBE
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 TILEWALK=$(realpath "$1")
 XPROBE=$(realpath "$2")
 NAVY=000080
 LEFT=192 TOP=114 # the window's designed place
 
 work=$(mktemp -d)
-xvfb= game=
+game=
 cleanup() {
   set +e
   # timeout leads a process group of its own: this takes the game with it.
   [ -n "$game" ] && kill -KILL -- "-$game" 2>/dev/null
-  [ -n "$xvfb" ] && kill -KILL -- "-$xvfb" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -39,18 +40,7 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages.sh lists it)"
 done
 
-# Xvfb picks a free display itself and names it on fd 3 once it accepts
-# clients; timeout keeps it from outliving a killed test.
-timeout 300 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" \
-  2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work" 1280x800x24 || fail "no X server"
 export SDL_VIDEODRIVER=x11
 
 pixel() { "$XPROBE" pixel $(($LEFT + $1)) $(($TOP + $2)); }

@@ -1,0 +1,38 @@
+# shellcheck shell=bash
+# A private Xvfb server for a script that shows the game (sourced).
+#
+# start_xvfb WORK SCREEN: starts Xvfb with one screen of SCREEN (WxHxD), its
+# log and display number in folder WORK, and exports DISPLAY once it accepts
+# clients. Xvfb picks a free display itself and names it on fd 3, so runs
+# side by side never meet; timeout keeps it from outliving a killed script.
+# Sets xvfb_pid; returns 1, the reason on standard error, when no server
+# came up within 10 s.
+start_xvfb() {
+  local work=$1 screen=$2 _
+  timeout 300 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" \
+    2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -s "$work/display" ]; then
+    echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
+    return 1
+  fi
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
+}
+
+# stop_xvfb: ends the server start_xvfb started, if any. timeout leads a
+# process group of its own, so the signal to the group reaches Xvfb too; the
+# wait takes the shell's own report of the kill.
+stop_xvfb() {
+  if [ -n "${xvfb_pid:-}" ]; then
+    kill -KILL -- "-$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  xvfb_pid=
+  return 0
+}
