@@ -21,8 +21,8 @@ constexpr std::size_t LevelBlockSize = 64 * 1024;
 // cut and their rest read as the next number.
 constexpr std::size_t MaxNumberLength = 32;
 
-// Error number of a malformed number, and of a column or row count outside
-// 1 to MaxMapSide (a bad number in the file, too).
+// Error number of a malformed number; a column or row count outside 1 to
+// MaxMapSide is refused as a bad number too, with its own message.
 constexpr int BadNumberError = 106;
 
 // The bytes of a level file, handed to the reader one block at a time, and

@@ -177,7 +177,6 @@ public:
   bool Terminated = false;
   bool StartFailed = false;
   std::string Title; // the error box's title: the executable's name
-  TBackend* Backend() { return WindowSystem.get(); }
 
 private:
   // Shows E's message, unless it was shown before.

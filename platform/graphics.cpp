@@ -42,6 +42,8 @@ void TBitmap::SetSize(int W, int H) {
     return;
   if (W > MaxImageSide || H > MaxImageSide || std::int64_t(W) * H > MaxImagePixels)
     throw EOutOfResources();
+  // Settled here, not by the ScanLine below: when no row is kept, a waiting
+  // fill would otherwise outlive the old pixels and cover the new white ones.
   if (FFillPending)
     SettleFill();
   std::vector<std::uint32_t> P(std::size_t(W) * std::size_t(H), clWhite);

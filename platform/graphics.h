@@ -1,8 +1,8 @@
 // Images and their canvases: the pictures every part of the game draws with.
 //
-// A TBitmap holds 32-bit pixels (0x00RRGGBB), rows top to bottom, each row
-// contiguous, so that opaque draws are row copies and keyed draws are tight
-// loops. Its canvas draws into it. "Absent" images are empty unique_ptrs.
+// A TBitmap holds 32-bit pixels (0x00RRGGBB), rows top to bottom and end to
+// end, so that opaque draws are row copies (a whole image one copy) and keyed
+// draws are tight loops. Its canvas draws into it. "Absent" images are empty unique_ptrs.
 #pragma once
 
 #include <cstdint>
