@@ -41,11 +41,15 @@ public:
   std::string operator/(const std::string& Name) const { return (Path / Name).string(); }
 
   // Writes Bytes to Name inside the folder ('\' or '/' between its folders),
-  // making the folders first, and gives the file's full path.
+  // making the folders first, and gives the file's full path. Raises when
+  // the file cannot be written, so a test never runs on a fixture half made.
   std::string Write(const std::string& Name, std::string_view Bytes) const {
     const std::filesystem::path File = Path / SystemPath(Name);
     std::filesystem::create_directories(File.parent_path());
-    std::ofstream(File, std::ios::binary).write(Bytes.data(), std::streamsize(Bytes.size()));
+    std::ofstream Out(File, std::ios::binary);
+    Out.write(Bytes.data(), std::streamsize(Bytes.size()));
+    if (!Out)
+      throw std::runtime_error("cannot write the fixture " + File.string());
     return File.string();
   }
   std::string Write(const std::string& Name, const std::vector<std::uint8_t>& Bytes) const {
