@@ -2,6 +2,8 @@
 # Builds the generator and rewrites the bundled level and pictures in data/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/packages.sh
+scripts/deps.sh "${BUILD_PACKAGES[@]}"
 cmake --preset release >/dev/null
 cmake --build --preset release --target make_data
 build/release/tools/make_data data
