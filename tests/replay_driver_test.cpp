@@ -99,7 +99,7 @@ TEST_F(Replay, ScriptFileAndShotAreRelativeToTheStartFolder) {
 
 TEST_F(Replay, ProgramDirDecidesWhichPicturesExist) {
   // A hero strip, ten frames: drawn when the program folder has it.
-  Root.Write("game/Data/MainHeroStep2.bmp", Bmp24(250, 25, std::vector<TColor>(250 * 25, clWhite)));
+  Root.Write("game/Data/MainHeroStep2.bmp", Bmp24(Filled(250, 25, clWhite)));
   fs::create_directory(Root.Path / "empty");
   TCommandRun Found = Run("tick\n");
   ASSERT_EQ(Found.Status, 0) << Found.Err;

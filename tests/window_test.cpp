@@ -260,11 +260,6 @@ TEST(Close, AFailingOnCloseStillEndsTheApplication) {
 
 namespace {
 
-// A W x H picture of one colour as a BMP file.
-std::string Picture(int W, int H, TColor C) {
-  return Bmp24(W, H, std::vector<TColor>(std::size_t(W) * std::size_t(H), C));
-}
-
 // A game in a folder of its own, which is both its working directory and
 // its program folder; the process's state is put back afterwards.
 class GameWindow : public ::testing::Test {
@@ -422,7 +417,7 @@ TEST_F(GameWindow, AFailingStartUpStageSkipsTheLaterOnes) {
 TEST_F(GameWindow, AMissingPictureIsNoError) {
   Write("MainMap.map", GroundLevel());
   // In the working directory but not in the program folder: skipped.
-  Write("Data\\MainHeroStep2.bmp", Picture(250, 25, clWhite));
+  Write("Data\\MainHeroStep2.bmp", Bmp24(Filled(250, 25, clWhite)));
   SetProgramFolder(*Folder / "Data");
   EXPECT_EQ(Start(), 0);
   EXPECT_EQ(Out.str(), "");
@@ -431,7 +426,7 @@ TEST_F(GameWindow, AMissingPictureIsNoError) {
 
 TEST_F(GameWindow, CloseRunsTheCloseStages) {
   Write("MainMap.map", GroundLevel());
-  Write("Data\\Plat.bmp", Picture(50, 50, clWhite));
+  Write("Data\\Plat.bmp", Bmp24(Filled(50, 50, clWhite)));
   ASSERT_EQ(Start(), 0) << Out.str();
   ASSERT_TRUE(TileSet[1].Pic);
   Window->Close();
