@@ -4,6 +4,7 @@
 // the mouse alone carries the hero through every screen to the finish.
 #include "engine/engn.h"
 #include "platform/bmp.h"
+#include "tests/command_lines.h"
 #include "tools/art.h"
 #include "tools/bmp_write.h"
 
@@ -17,8 +18,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
 
 namespace {
 
@@ -241,21 +240,16 @@ std::vector<TFrame> Play(const std::string& Script, int& Status) {
   const std::string Command = "'" + std::string(TILEWALK_OUT) + "/tilewalk-replay' --dir '" +
                               TILEWALK_OUT + "' '" + Script + "'";
   std::vector<TFrame> Frames;
-  std::FILE* P = ::popen(Command.c_str(), "r");
-  if (!P)
-    return Frames;
-  char Line[512];
-  while (std::fgets(Line, sizeof Line, P)) {
+  Status = ForEachOutputLine(Command, [&](const std::string& Line) {
     TFrame F;
     int N = 0, Dir = 0;
-    if (std::sscanf(Line, "frame %d HeroX=%d HeroY=%d HeroDir=%d Sprite=%*s ViewCol=%d InAir=%d",
-                    &N, &F.HeroX, &F.HeroY, &Dir, &F.ViewCol, &F.InAir) == 6)
+    if (std::sscanf(Line.c_str(),
+                    "frame %d HeroX=%d HeroY=%d HeroDir=%d Sprite=%*s ViewCol=%d InAir=%d", &N,
+                    &F.HeroX, &F.HeroY, &Dir, &F.ViewCol, &F.InAir) == 6)
       Frames.push_back(F);
     else
       ADD_FAILURE() << "unexpected line: " << Line;
-  }
-  const int S = ::pclose(P);
-  Status = WIFEXITED(S) ? WEXITSTATUS(S) : -1;
+  });
   return Frames;
 }
 

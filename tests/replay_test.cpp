@@ -1,11 +1,10 @@
 // Golden replays: the whole game run by tilewalk-replay on a small level and
 // hero strips written here, its frame lines compared with stored ones.
+#include "tests/command_lines.h"
 #include "tests/game_fixture.h"
 
 #include <cstdio>
 #include <map>
-
-#include <sys/wait.h>
 
 namespace {
 
@@ -37,21 +36,12 @@ TRun RunReplay(const TTempDir& Folder, const std::string& Script) {
   const std::string Command =
       "'" + Replay + "' --dir '" + Folder.Path.string() + "' '" + ScriptFile + "'";
   TRun R;
-  std::FILE* P = ::popen(Command.c_str(), "r");
-  if (!P)
-    return R;
-  char Line[512];
-  while (std::fgets(Line, sizeof Line, P)) {
-    std::string L(Line);
-    if (!L.empty() && L.back() == '\n')
-      L.pop_back();
+  R.Status = ForEachOutputLine(Command, [&](const std::string& L) {
     ++R.Lines;
     int N = 0;
     if (std::sscanf(L.c_str(), "frame %d ", &N) == 1)
       R.Frames[N] = L;
-  }
-  const int S = ::pclose(P);
-  R.Status = WIFEXITED(S) ? WEXITSTATUS(S) : -1;
+  });
   return R;
 }
 
