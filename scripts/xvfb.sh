@@ -36,3 +36,22 @@ stop_xvfb() {
   xvfb_pid=
   return 0
 }
+
+# xvfb_scratch: makes a scratch folder $work, clears $game, and on any exit
+# (an interrupt included) ends the game, the server and the folder. $game is
+# the pid of a game started under timeout, which leads a process group of
+# its own, so the signal to the group takes the game with it.
+xvfb_scratch() {
+  work=$(mktemp -d)
+  game=
+  trap xvfb_cleanup EXIT
+  trap 'exit 1' INT TERM HUP
+}
+
+xvfb_cleanup() {
+  set +e
+  [ -n "${game:-}" ] && kill -KILL -- "-$game" 2>/dev/null
+  stop_xvfb
+  wait 2>/dev/null
+  rm -rf "$work"
+}

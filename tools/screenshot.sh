@@ -10,18 +10,7 @@ probe=build/release/tests/xprobe
 for tool in convert xdotool "$probe" "$out/tilewalk"; do
   command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing" >&2; exit 1; }
 done
-work=$(mktemp -d)
-game=
-cleanup() {
-  set +e
-  # timeout leads a process group of its own: this takes the game with it.
-  [ -n "$game" ] && kill -KILL -- "-$game" 2>/dev/null
-  stop_xvfb
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+xvfb_scratch
 
 start_xvfb "$work" 1280x800x24
 (cd "$out" && exec timeout 60 ./tilewalk) &

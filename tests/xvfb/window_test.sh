@@ -13,18 +13,7 @@ XPROBE=$(realpath "$2")
 NAVY=000080
 LEFT=192 TOP=114 # the window's designed place
 
-work=$(mktemp -d)
-game=
-cleanup() {
-  set +e
-  # timeout leads a process group of its own: this takes the game with it.
-  [ -n "$game" ] && kill -KILL -- "-$game" 2>/dev/null
-  stop_xvfb
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+xvfb_scratch
 
 fail() {
   echo "FAIL: $*" >&2
