@@ -23,7 +23,7 @@ namespace {
 using TBytes = std::vector<std::uint8_t>;
 using TPixels = std::vector<std::uint32_t>;
 
-const std::string Suite = std::string(TILEWALK_TESTDATA) + "/bmpsuite/";
+const std::string Suite = TILEWALK_BMPSUITE;
 
 // The bytes of Path, which must be there.
 TBytes ReadExisting(const std::string& Path) {
