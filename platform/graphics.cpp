@@ -11,10 +11,6 @@
 
 namespace {
 
-// A file larger than this cannot hold a picture within the size limits; only
-// this much of it is read, and the decoder finds what is missing.
-constexpr std::size_t MaxFileBytes = std::size_t(MaxImagePixels) * 4 + (std::size_t(1) << 20);
-
 // The overlap of a W x H source placed at (X, Y) with a DW x DH target, in
 // target coordinates; empty when they do not meet.
 struct TSpan {
@@ -56,7 +52,7 @@ void TBitmap::SetSize(int W, int H) {
 }
 
 void TBitmap::LoadFromFile(const std::string& Name) {
-  TFileBytes Bytes = ReadFileBytes(Name, MaxFileBytes);
+  TFileBytes Bytes = ReadFileBytes(Name, MaxPictureFileBytes);
   LoadFromMemory(std::span(Bytes.Data.get(), Bytes.Size));
 }
 
