@@ -77,8 +77,10 @@ void TBitmap::SettleFill() const {
   // Filling 32-bit units the way the C library's memset does, with string
   // stores that need not read the memory first: nearly twice as fast as a
   // loop on a large image.
-  static_assert(sizeof(wchar_t) == sizeof(TColor));
-  std::wmemset(reinterpret_cast<wchar_t*>(FPixels.data()), wchar_t(FFillColor), FPixels.size());
+  if constexpr (sizeof(wchar_t) == sizeof(TColor))
+    std::wmemset(reinterpret_cast<wchar_t*>(FPixels.data()), wchar_t(FFillColor), FPixels.size());
+  else // Windows' wchar_t has 16 bits
+    std::fill(FPixels.begin(), FPixels.end(), FFillColor);
 }
 
 // ---- TCanvas -------------------------------------------------------------
