@@ -6,3 +6,8 @@ RUN_PACKAGES=("${BUILD_PACKAGES[@]}" xfonts-base)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" xvfb xdotool x11-utils libx11-dev clang libclang-rt-14-dev)
 BENCH_PACKAGES=("${BUILD_PACKAGES[@]}" libbenchmark-dev libstb-dev xvfb)
 FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev)
+# The Windows build (./windows.sh) and its tests under Wine. Debian's wine64
+# alone runs the 64-bit executables: no i386 architecture, no wine32.
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix)
+WINDOWS_RUN_PACKAGES=("${WINDOWS_PACKAGES[@]}" wine wine64)
+WINDOWS_TEST_PACKAGES=("${WINDOWS_RUN_PACKAGES[@]}" xvfb xdotool x11-utils)
