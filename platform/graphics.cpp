@@ -42,7 +42,8 @@ void TBitmap::SetSize(int W, int H) {
   // fill would otherwise outlive the old pixels and cover the new white ones.
   if (FFillPending)
     SettleFill();
-  std::vector<std::uint32_t> P(std::size_t(W) * std::size_t(H), clWhite);
+  std::vector<std::uint32_t> P = OutOfResourcesOnFailure(
+      [&] { return std::vector<std::uint32_t>(std::size_t(W) * std::size_t(H), clWhite); });
   int KeepW = std::min(W, FWidth), KeepH = std::min(H, FHeight);
   for (int Y = 0; Y < KeepH; ++Y)
     std::memcpy(P.data() + std::size_t(Y) * W, ScanLine(Y), std::size_t(KeepW) * 4);
@@ -52,7 +53,8 @@ void TBitmap::SetSize(int W, int H) {
 }
 
 void TBitmap::LoadFromFile(const std::string& Name) {
-  TFileBytes Bytes = ReadFileBytes(Name, MaxPictureFileBytes);
+  TFileBytes Bytes =
+      OutOfResourcesOnFailure([&] { return ReadFileBytes(Name, MaxPictureFileBytes); });
   LoadFromMemory(std::span(Bytes.Data.get(), Bytes.Size));
 }
 

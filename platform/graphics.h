@@ -152,7 +152,8 @@ public:
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   // Resizing keeps the pixels that stay inside and makes the new ones white;
-  // a negative size counts as 0. Raises EOutOfResources past the limits.
+  // a negative size counts as 0. Raises EOutOfResources past the limits or
+  // when the system cannot give the memory.
   void SetWidth(int W) { SetSize(W, FHeight); }
   void SetHeight(int H) { SetSize(FWidth, H); }
   void SetSize(int W, int H);
@@ -161,7 +162,8 @@ public:
 
   // Makes the image the picture of the BMP file Name, resolved against the
   // working directory. On any error it raises (EFOpenError, EInvalidGraphic,
-  // EReadError, EOutOfResources) and the image stays as it was; an empty file
+  // EReadError, EOutOfResources past the picture limits or when the system
+  // cannot give the memory) and the image stays as it was; an empty file
   // gives an empty image.
   void LoadFromFile(const std::string& Name);
   // The same for a BMP file already in memory (no open error possible).
