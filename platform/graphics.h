@@ -122,12 +122,14 @@ public:
   void LineTo(int X, int Y);
   // Puts Image with its top-left corner at (X, Y), clipped to this image,
   // leaving out its TransparentColor when Image->Transparent is on. Does
-  // nothing for an absent (null) or empty Image.
+  // nothing for an absent (null) or empty Image. Drawn onto itself, the
+  // image moves as a whole, as if drawn from a copy.
   void Draw(int X, int Y, const TBitmap* Image);
   void Draw(int X, int Y, const std::unique_ptr<TBitmap>& Image) { Draw(X, Y, Image.get()); }
   // Copies rectangle Source of C into rectangle Dest here, pixel for pixel
   // (stretched nearest-pixel when the sizes differ); parts of either
-  // rectangle outside its image are left out.
+  // rectangle outside its image are left out. Within one image, the copy
+  // reads every source pixel as it was before the call.
   void CopyRect(const TRect& Dest, const TCanvas& C, const TRect& Source);
   // Pixels[X, Y]: the colour at (X, Y), clNone outside the image.
   TColor Pixel(int X, int Y) const;
