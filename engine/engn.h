@@ -29,6 +29,8 @@ void DrawToBuffer(int X, int Y, const TBitmap* Graphic);
 void ShowBuffer(int X, int Y, TCanvas& Canvas);
 // Releases the buffer image; the recorded sizes and colour stay.
 void FreeBuffer();
+// Puts the buffer, its sizes and colour back to their program-start values.
+void ResetBuffer();
 // The width given to InitBuffer.
 int GetBufferWidth();
 // The height given to InitBuffer.
@@ -60,7 +62,8 @@ void InitMap(TMap& M, int Cols, int Rows);
 // folder, 4 too many open files, 5 access denied (a folder or a device too),
 // 106 a malformed number or a count of 0 or above 256 (before anything is
 // sized), the system's number for any other failure; ERangeError for
-// negative counts. M then holds what was stored before the failure.
+// negative counts; EOutOfResources when the system cannot give the memory.
+// M then holds what was stored before the failure.
 void LoadMap(TMap& M, const std::string& FileName);
 
 // ---- Tiles ---------------------------------------------------------------------
@@ -75,6 +78,9 @@ struct TTile {
 // stays as it was); the load itself resolves FileName against the working
 // directory. A failing load raises and leaves T with an empty picture.
 void LoadTileImage(TTile& T, const std::string& FileName, bool Transparent);
+// Keys Pic the way a tile is drawn: on its own pixel (1, 1), left out only
+// when Transparent.
+void KeyTilePicture(TBitmap& Pic, bool Transparent);
 // Releases T's picture, if any; Kind stays.
 void FreeTile(TTile& T);
 
@@ -94,6 +100,9 @@ struct TSprite {
 // Loads the strip FileName when it exists in the program's folder (otherwise
 // S stays as it was); a failing load raises, leaving an empty Sheet, no Frame.
 void LoadSprite(TSprite& S, const std::string& FileName, int LastFrame, int FrameW, int FrameH);
+// Readies S to draw frames of its Sheet: a FrameW x FrameH scratch Frame keyed
+// on sheet pixel (3, 1), and LastFrame.
+void MakeSpriteFrame(TSprite& S, int LastFrame, int FrameW, int FrameH);
 // Draws frame CurFrame into the buffer at (X, Y) and wraps CurFrame to 0 after
 // LastFrame; the caller advances it. A sprite with no Frame draws nothing.
 void DrawSprite(TSprite& S, int X, int Y);

@@ -60,13 +60,16 @@ void InitMap(TMap& M, int Cols, int Rows) {
   if (Cols < 0 || (Rows < 0 && Cols >= 1) || Cols > MaxMapSide || Rows > MaxMapSide)
     throw ERangeError();
   int Height = std::max(Rows, 0);
-  M.Pics.assign(std::size_t(Cols), std::vector<std::int16_t>(std::size_t(Height), -1));
-  M.Blocks.assign(std::size_t(Cols), std::vector<std::int16_t>(std::size_t(Height), 0));
+  OutOfResourcesOnFailure([&] {
+    M.Pics.assign(std::size_t(Cols), std::vector<std::int16_t>(std::size_t(Height), -1));
+    M.Blocks.assign(std::size_t(Cols), std::vector<std::int16_t>(std::size_t(Height), 0));
+  });
 }
 
 void LoadMap(TMap& M, const std::string& FileName) {
   TFileHandle File(OpenLevelFile(FileName));
-  auto Buffer = std::make_unique_for_overwrite<std::uint8_t[]>(LevelBlockSize);
+  auto Buffer = OutOfResourcesOnFailure(
+      [] { return std::make_unique_for_overwrite<std::uint8_t[]>(LevelBlockSize); });
   TLevelText T(File.Get(), std::span(Buffer.get(), LevelBlockSize));
   ReadLevel(M, T);
   if (::close(File.Release()) != 0 && errno != EINTR)

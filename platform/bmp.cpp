@@ -434,11 +434,8 @@ void DecodeRle(const std::uint8_t* P, const std::uint8_t* End, const THeader& R,
   }
 }
 
-} // namespace
-
-TDecodedBmp DecodeBmp(std::span<const std::uint8_t> File) {
-  if (File.empty())
-    return {};
+// DecodeBmp past its empty-file case.
+TDecodedBmp Decode(std::span<const std::uint8_t> File) {
   const THeader R = ReadHeader(File);
   const std::int64_t Size = std::int64_t(File.size());
   const std::uint8_t* Data = File.data() + R.DataStart;
@@ -472,13 +469,8 @@ TDecodedBmp DecodeBmp(std::span<const std::uint8_t> File) {
   return D;
 }
 
-std::vector<std::uint8_t> EncodeBmp24(int W, int H, std::span<const std::uint32_t> Pixels) {
-  if (W < 0 || H < 0 || std::uint64_t(W) * std::uint64_t(H) != Pixels.size())
-    throw ERangeError();
-  if (W == 0 || H == 0)
-    return {};
-  if (W > MaxImageSide || H > MaxImageSide || std::int64_t(W) * H > MaxImagePixels)
-    throw EOutOfResources();
+// EncodeBmp24 once the sizes are checked.
+std::vector<std::uint8_t> Encode24(int W, int H, std::span<const std::uint32_t> Pixels) {
   const std::size_t Stride = (std::size_t(W) * 3 + 3) / 4 * 4;
   const std::size_t HeaderBytes = FileHeaderSize + InfoHeaderSize;
   const std::size_t ImageBytes = Stride * std::size_t(H);
@@ -509,4 +501,22 @@ std::vector<std::uint8_t> EncodeBmp24(int W, int H, std::span<const std::uint32_
     }
   }
   return F;
+}
+
+} // namespace
+
+TDecodedBmp DecodeBmp(std::span<const std::uint8_t> File) {
+  if (File.empty())
+    return {};
+  return OutOfResourcesOnFailure([&] { return Decode(File); });
+}
+
+std::vector<std::uint8_t> EncodeBmp24(int W, int H, std::span<const std::uint32_t> Pixels) {
+  if (W < 0 || H < 0 || std::uint64_t(W) * std::uint64_t(H) != Pixels.size())
+    throw ERangeError();
+  if (W == 0 || H == 0)
+    return {};
+  if (W > MaxImageSide || H > MaxImageSide || std::int64_t(W) * H > MaxImagePixels)
+    throw EOutOfResources();
+  return OutOfResourcesOnFailure([&] { return Encode24(W, H, Pixels); });
 }

@@ -8,12 +8,16 @@ namespace {
 
 std::atomic<long> Count{0};
 std::atomic<std::size_t> Largest{0};
+constexpr std::size_t NeverFail = ~std::size_t(0);
+std::atomic<std::size_t> FailFrom{NeverFail};
 
 void* Allocate(std::size_t Size, std::size_t Align) {
   Count.fetch_add(1, std::memory_order_relaxed);
   std::size_t Seen = Largest.load(std::memory_order_relaxed);
   while (Size > Seen && !Largest.compare_exchange_weak(Seen, Size, std::memory_order_relaxed)) {
   }
+  if (Size >= FailFrom.load(std::memory_order_relaxed))
+    return nullptr;
   if (Size == 0)
     Size = 1;
   return Align <= alignof(std::max_align_t)
@@ -32,6 +36,11 @@ void* Allocate(std::size_t Size, std::size_t Align) {
 void ResetAllocationWatch() {
   Count = 0;
   Largest = 0;
+  FailFrom = NeverFail;
+}
+
+void FailAllocationsFrom(std::size_t Size) {
+  FailFrom = Size;
 }
 
 long AllocationCount() {

@@ -1,12 +1,16 @@
 // A watch on the heap for the test programs that link alloc_watch.cpp: it
 // replaces the global operator new and delete and keeps, from the last
-// ResetAllocationWatch on, how many allocations were made and the largest.
+// ResetAllocationWatch on, how many allocations were made and the largest,
+// and can make large allocations fail.
 #pragma once
 
 #include <cstddef>
 
-// Starts counting afresh: no allocations, the largest of size 0.
+// Starts counting afresh: no allocations, the largest of size 0, none failing.
 void ResetAllocationWatch();
+// From now until the next reset, every allocation of Size bytes or more
+// fails as one the system refuses: std::bad_alloc, or null for nothrow.
+void FailAllocationsFrom(std::size_t Size);
 // How many allocations were made since the last reset.
 long AllocationCount();
 // The size of the largest single allocation since the last reset.

@@ -326,3 +326,61 @@ TEST(Canvas, CopyRectCopiesPixelForPixelAndSkipsWhatLiesOutside) {
     EXPECT_EQ(PictureOf(Dst), Row.Want) << Row.Name;
   }
 }
+
+TEST(Canvas, AnImageDrawnOrCopiedOntoItselfMovesWhole) {
+  struct {
+    const char* Name;
+    TPicture Start;
+    bool Keyed; // keyed on black, which the pictures do not hold
+    std::function<void(TBitmap&)> Move;
+    TPicture Want;
+  } Rows[] = {
+      {"drawn one row down",
+       {{R}, {G}, {B}},
+       false,
+       [](TBitmap& I) { I.Canvas.Draw(0, 1, &I); },
+       {{R}, {R}, {G}}},
+      {"drawn one row up",
+       {{R}, {G}, {B}},
+       false,
+       [](TBitmap& I) { I.Canvas.Draw(0, -1, &I); },
+       {{G}, {B}, {B}}},
+      {"drawn keyed one row down",
+       {{R}, {G}, {B}},
+       true,
+       [](TBitmap& I) { I.Canvas.Draw(0, 1, &I); },
+       {{R}, {R}, {G}}},
+      {"drawn keyed one column right",
+       {{R, G, B}},
+       true,
+       [](TBitmap& I) { I.Canvas.Draw(1, 0, &I); },
+       {{R, R, G}}},
+      {"drawn keyed one column left",
+       {{R, G, B}},
+       true,
+       [](TBitmap& I) { I.Canvas.Draw(-1, 0, &I); },
+       {{G, B, B}}},
+      {"copied one row down",
+       {{R}, {G}, {B}},
+       false,
+       [](TBitmap& I) { I.Canvas.CopyRect(Rect(0, 1, 1, 3), I.Canvas, Rect(0, 0, 1, 2)); },
+       {{R}, {R}, {G}}},
+      {"copied one row up",
+       {{R}, {G}, {B}},
+       false,
+       [](TBitmap& I) { I.Canvas.CopyRect(Rect(0, 0, 1, 2), I.Canvas, Rect(0, 1, 1, 3)); },
+       {{G}, {B}, {B}}},
+      {"stretched to twice its height",
+       {{R}, {G}, {B}, {W}},
+       false,
+       [](TBitmap& I) { I.Canvas.CopyRect(Rect(0, 0, 1, 4), I.Canvas, Rect(0, 0, 1, 2)); },
+       {{R}, {R}, {G}, {G}}},
+  };
+  for (const auto& Row : Rows) {
+    auto Image = MakeBitmap(Row.Start);
+    Image->Transparent = Row.Keyed;
+    Image->TransparentColor = K;
+    Row.Move(*Image);
+    EXPECT_EQ(PictureOf(*Image), Row.Want) << Row.Name;
+  }
+}
