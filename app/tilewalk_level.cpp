@@ -2,12 +2,14 @@
 // reads it, as the level looks on screen (row by row, top row first), and
 // on request draws the whole level as one picture.
 #include "app/level_picture.h"
+#include "app/version.h"
 #include "engine/engn.h"
 #include "platform/errors.h"
 
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -78,6 +80,10 @@ void ReportError(const std::exception& E) {
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::puts("tilewalk-level " TILEWALK_VERSION);
+    return 0;
+  }
   TOptions Options;
   if (!ParseArguments(argc, argv, Options)) {
     std::fputs(Usage, stderr);

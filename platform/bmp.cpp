@@ -17,15 +17,16 @@
 //     one its compression does not allow       -> EInvalidGraphic
 //   width <= 0, height 0                       -> EInvalidGraphic
 //   top-down (negative height) RLE             -> EInvalidGraphic
-//   a side above MaxImageSide or an area above
-//     MaxImagePixels                           -> EOutOfResources
+//   a side above MaxPictureSide or an area
+//     above MaxPicturePixels                   -> EOutOfResources
 //   ends within the masks after a 40-byte
 //     BI_BITFIELDS header                      -> EReadError
 //   a colour mask with a gap in its bits       -> EInvalidGraphic
 //   ends within the colour table               -> EReadError
 //   pixel data offset past the end             -> EReadError
 //   RLE picture larger than its compressed
-//     bytes can plausibly cover (RleCoverage)  -> EInvalidGraphic
+//     bytes can plausibly cover (RleCoverage,
+//     graphics.h)                              -> EInvalidGraphic
 //   uncompressed pixel data cut short          -> EReadError
 //
 // Every check happens before the pixels are allocated, and every size is
@@ -65,18 +66,6 @@ constexpr std::size_t FileHeaderSize = 14;
 constexpr std::uint32_t CoreHeaderSize = 12;
 constexpr std::uint32_t InfoHeaderSize = 40;
 constexpr std::uint32_t MaxHeaderSize = 124;
-
-// The most pixels Length bytes of RLE codes can plausibly cover in a
-// picture Width wide: each 2-byte code sets a run of at most 255 pixels or
-// ends a row, plus a free allowance for small pictures. Delta and
-// end-of-bitmap codes can leave more unset, but a picture made mostly of
-// them is not worth the memory: a 100-byte file never gets us to allocate
-// a 256 MiB picture this way.
-constexpr std::int64_t RleFreePixels = std::int64_t(1) << 16;
-
-std::int64_t RleCoverage(std::int64_t Length, std::int64_t Width) {
-  return RleFreePixels + (Length / 2 + 1) * std::max<std::int64_t>(255, Width);
-}
 
 std::uint16_t U16(const std::uint8_t* P) {
   return std::uint16_t(P[0] | (P[1] << 8));
@@ -204,7 +193,8 @@ THeader ReadHeader(std::span<const std::uint8_t> File) {
     throw EInvalidGraphic();
   if (R.TopDown && IsRle(R))
     throw EInvalidGraphic();
-  if (R.Width > MaxImageSide || R.Height > MaxImageSide || R.Width * R.Height > MaxImagePixels)
+  if (R.Width > MaxPictureSide || R.Height > MaxPictureSide ||
+      R.Width * R.Height > MaxPicturePixels)
     throw EOutOfResources();
 
   // Colour masks: inside a V2 or later header, right after a 40-byte one.

@@ -11,10 +11,6 @@
 
 namespace {
 
-// A file larger than this cannot hold a picture within the size limits; only
-// this much of it is read, and the decoder finds what is missing.
-constexpr std::size_t MaxFileBytes = std::size_t(MaxImagePixels) * 4 + (std::size_t(1) << 20);
-
 // The overlap of a W x H source placed at (X, Y) with a DW x DH target, in
 // target coordinates; empty when they do not meet.
 struct TSpan {
@@ -144,7 +140,7 @@ void TBitmap::SetSize(int W, int H) {
 }
 
 void TBitmap::LoadFromFile(const std::string& Name) {
-  TFileBytes Bytes = ReadFileBytes(Name, MaxFileBytes);
+  TFileBytes Bytes = ReadFileBytes(Name, MaxPictureFileBytes);
   LoadFromMemory(std::span(Bytes.Data.get(), Bytes.Size));
 }
 
@@ -170,8 +166,10 @@ void TBitmap::SettleFill() const {
   // Filling 32-bit units the way the C library's memset does, with string
   // stores that need not read the memory first: nearly twice as fast as a
   // loop on a large image.
-  static_assert(sizeof(wchar_t) == sizeof(TColor));
-  std::wmemset(reinterpret_cast<wchar_t*>(FPixels.data()), wchar_t(FFillColor), FPixels.size());
+  if constexpr (sizeof(wchar_t) == sizeof(TColor))
+    std::wmemset(reinterpret_cast<wchar_t*>(FPixels.data()), wchar_t(FFillColor), FPixels.size());
+  else // Windows' wchar_t has 16 bits
+    std::fill(FPixels.begin(), FPixels.end(), FFillColor);
   NoteWholeDamage();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -81,11 +82,39 @@ TDamageStamp DamageNow();
 extern bool DamageTracking;
 
 // ---- Limits ----------------------------------------------------------------
+// Every size limit of images and pictures, in one place (docs/data.md lists
+// them for players). Sizes past a limit raise EOutOfResources before
+// anything is allocated.
 
-// Largest side and area an image may have; larger sizes raise
-// EOutOfResources before anything is allocated.
+// Largest side and area of an image the program sizes itself (SetSize,
+// EncodeBmp24): the whole-level picture of tilewalk-level is the largest,
+// up to 2^26 pixels (256 MiB) such as 160 x 160 cells of 50 pixels.
 constexpr int MaxImageSide = 16384;
-constexpr std::int64_t MaxImagePixels = std::int64_t(1) << 26; // 256 MiB of pixels
+constexpr std::int64_t MaxImagePixels = std::int64_t(1) << 26;
+
+// Largest side and area of a picture decoded from a file. The game shows at
+// most 800 x 400 pixels of any picture (a tile drawn at the view's corner)
+// and 250 x 25 of a hero strip, so 4096 pixels a side and 2^22 pixels
+// (16 MiB, 13 views) leave room for any picture a game can use while eight
+// of them, a whole Data folder, hold at most 128 MiB.
+constexpr int MaxPictureSide = 4096;
+constexpr std::int64_t MaxPicturePixels = std::int64_t(1) << 22;
+
+// The most bytes read of a picture file: its largest pixel data (32 bits a
+// pixel) and room for headers and a colour table. Only this much of a
+// longer file is read; the decoder finds what is then missing.
+constexpr std::size_t MaxPictureFileBytes =
+    std::size_t(MaxPicturePixels) * 4 + (std::size_t(1) << 20);
+
+// An RLE picture may not claim more pixels than its compressed bytes can
+// plausibly cover: each 2-byte code sets a run of at most 255 pixels or ends
+// a row, plus RleFreePixels for small pictures. Delta and end-of-bitmap
+// codes can leave more unset, but a picture made mostly of them is not worth
+// the memory: a 100-byte file never gets a 16 MiB picture allocated.
+constexpr std::int64_t RleFreePixels = std::int64_t(1) << 16;
+constexpr std::int64_t RleCoverage(std::int64_t CodeBytes, std::int64_t Width) {
+  return RleFreePixels + (CodeBytes / 2 + 1) * (Width > 255 ? Width : 255);
+}
 
 // ---- Canvas ----------------------------------------------------------------
 

@@ -3,12 +3,10 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -60,65 +58,36 @@ public:
     Started = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (!Started)
       InitError = SDL_GetError();
-    if (const char* Log = std::getenv("TILEWALK_TICK_LOG"); Log && *Log)
-      TickLog = std::fopen(Log, "a");
+    Origin = SDL_GetPerformanceCounter();
   }
   ~TSdlBackend() override {
-    if (TickLog)
-      std::fclose(TickLog);
+    CloseWindow();
     if (Started)
       SDL_Quit();
   }
 
-  int Run(TApplication& App, TForm& Form) override;
-  void ShowError(const std::string& Message) override;
+  bool OpenWindow(TApplication& App, TForm& Form, std::string& Why) override;
+  void CloseWindow() override;
+  std::int64_t NowUs() override;
+  void PumpEvents(TApplication& App, std::int64_t Until) override;
+  void Present(TForm& Form) override;
+  void ShowError(const std::string& Title, const std::string& Message) override;
 
 private:
-  struct TTimerClock {
-    TTimer* Timer = nullptr;
-    bool Running = false;
-    int Interval = 0;
-    std::int64_t Start = 0; // microseconds
-    std::int64_t Count = 0; // ticks since Start: the next is due at Start + (Count + 1) x Interval
-    std::int64_t Deadline() const { return Start + (Count + 1) * std::int64_t(Interval) * 1000; }
-  };
-
-  std::int64_t NowUs() const;
-  void SyncTimers(TForm& Form, std::int64_t Now);
-  void Handle(TApplication& App, TForm& Form, const SDL_Event& E);
-  void Present(TForm& Form);
+  void Handle(TApplication& App, const SDL_Event& E);
 
   bool Started = false;
   std::string InitError;
   SDL_Window* Window = nullptr;
+  TForm* Shown = nullptr;
   std::uint64_t Origin = 0;
-  std::vector<TTimerClock> Clocks;
-  bool NeedPaint = false;
-  std::FILE* TickLog = nullptr;
 };
 
-std::int64_t TSdlBackend::NowUs() const {
+std::int64_t TSdlBackend::NowUs() {
   // Split so that the product cannot overflow however long the program runs.
   std::uint64_t Freq = SDL_GetPerformanceFrequency();
   std::uint64_t D = SDL_GetPerformanceCounter() - Origin;
   return std::int64_t(D / Freq * 1000000 + D % Freq * 1000000 / Freq);
-}
-
-// A timer that is switched on, or whose interval changes, starts counting
-// from now.
-void TSdlBackend::SyncTimers(TForm& Form, std::int64_t Now) {
-  Clocks.resize(Form.Timers.size());
-  for (std::size_t I = 0; I < Form.Timers.size(); ++I) {
-    TTimerClock& C = Clocks[I];
-    TTimer& T = *Form.Timers[I];
-    bool On = T.Enabled && T.Interval > 0;
-    if (C.Timer != &T || !On || C.Interval != T.Interval)
-      C = TTimerClock{&T, false, T.Interval, 0, 0};
-    if (On && !C.Running) {
-      C.Running = true;
-      C.Start = Now;
-    }
-  }
 }
 
 TMouseButton ButtonOf(std::uint8_t B, bool& Known) {
@@ -136,7 +105,7 @@ TMouseButton ButtonOf(std::uint8_t B, bool& Known) {
   }
 }
 
-void TSdlBackend::Handle(TApplication& App, TForm& Form, const SDL_Event& E) {
+void TSdlBackend::Handle(TApplication& App, const SDL_Event& E) {
   switch (E.type) {
   case SDL_QUIT: // also SIGTERM and SIGINT, through SDL's signal handlers
     App.CloseMainForm();
@@ -147,7 +116,7 @@ void TSdlBackend::Handle(TApplication& App, TForm& Form, const SDL_Event& E) {
     if (E.window.event == SDL_WINDOWEVENT_CLOSE)
       App.CloseMainForm();
     else if (E.window.event == SDL_WINDOWEVENT_EXPOSED)
-      NeedPaint = true;
+      App.RequestPaint();
     break;
   case SDL_MOUSEBUTTONDOWN: {
     bool Known = false;
@@ -162,8 +131,7 @@ void TSdlBackend::Handle(TApplication& App, TForm& Form, const SDL_Event& E) {
       Shift.Include(ssCtrl);
     if (Mod & KMOD_ALT)
       Shift.Include(ssAlt);
-    App.MouseDown(Form, Button, Shift, E.button.x, E.button.y);
-    Present(Form);
+    App.MouseDown(*Shown, Button, Shift, E.button.x, E.button.y);
     break;
   }
   default:
@@ -171,8 +139,28 @@ void TSdlBackend::Handle(TApplication& App, TForm& Form, const SDL_Event& E) {
   }
 }
 
+void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
+  // Wait for an event, or until Until (rounded up, so the wait never ends
+  // just before it and spins).
+  std::int64_t Now = NowUs();
+  SDL_Event E;
+  int Got;
+  if (Until <= Now)
+    Got = SDL_PollEvent(&E);
+  else if (Until == TTimerSchedule::NoDeadline)
+    Got = SDL_WaitEvent(&E);
+  else
+    Got =
+        SDL_WaitEventTimeout(&E, int(std::min<std::int64_t>((Until - Now + 999) / 1000, 1 << 30)));
+  if (!Got)
+    return;
+  Handle(App, E);
+  while (!App.Terminated && SDL_PollEvent(&E))
+    Handle(App, E);
+}
+
 void TSdlBackend::Present(TForm& Form) {
-  SDL_Surface* Target = SDL_GetWindowSurface(Window);
+  SDL_Surface* Target = Window ? SDL_GetWindowSurface(Window) : nullptr;
   TBitmap& S = Form.Surface;
   if (!Target || S.Empty())
     return;
@@ -185,10 +173,10 @@ void TSdlBackend::Present(TForm& Form) {
   SDL_UpdateWindowSurface(Window);
 }
 
-int TSdlBackend::Run(TApplication& App, TForm& Form) {
+bool TSdlBackend::OpenWindow(TApplication&, TForm& Form, std::string& Why) {
   if (!Started) {
-    std::fprintf(stderr, "%s: cannot open the window: %s\n", App.Title.c_str(), InitError.c_str());
-    return 1;
+    Why = InitError;
+    return false;
   }
   // Hidden until its surface exists: making the surface may make SDL create
   // the window anew, which must not happen to a window already on screen.
@@ -196,73 +184,27 @@ int TSdlBackend::Run(TApplication& App, TForm& Form) {
   Window =
       SDL_CreateWindow(Form.Caption.c_str(), Form.Left, Form.Top, Form.Width, Form.Height, Flags);
   if (!Window) {
-    std::fprintf(stderr, "%s: cannot open the window: %s\n", App.Title.c_str(), SDL_GetError());
-    return 1;
+    Why = SDL_GetError();
+    return false;
   }
+  Shown = &Form;
   SDL_GetWindowSurface(Window);
   SDL_ShowWindow(Window);
-  Origin = SDL_GetPerformanceCounter();
-  SyncTimers(Form, 0);
-  NeedPaint = true; // the first show
+  return true;
+}
 
-  while (!App.Terminated) {
-    std::int64_t Now = NowUs();
-    SyncTimers(Form, Now);
-    std::int64_t Next = std::numeric_limits<std::int64_t>::max();
-    for (const TTimerClock& C : Clocks)
-      if (C.Running && C.Deadline() < Next)
-        Next = C.Deadline();
-
-    // Wait for an event, or until the next deadline (rounded up, so the wait
-    // never ends just before it and spins).
-    SDL_Event E;
-    int Got;
-    if (NeedPaint)
-      Got = SDL_PollEvent(&E);
-    else if (Next == std::numeric_limits<std::int64_t>::max())
-      Got = SDL_WaitEvent(&E);
-    else
-      Got = SDL_WaitEventTimeout(&E, int(Next > Now ? (Next - Now + 999) / 1000 : 0));
-    if (Got) {
-      Handle(App, Form, E);
-      while (!App.Terminated && SDL_PollEvent(&E))
-        Handle(App, Form, E);
-    }
-    if (App.Terminated)
-      break;
-
-    // Expose events that came together make one repaint.
-    if (NeedPaint) {
-      NeedPaint = false;
-      App.PaintForm(Form);
-      Present(Form);
-    }
-
-    // A late tick is delivered once; the next deadline stays on the grid
-    // Start + n x Interval, so ticks never drift and never come in a burst.
-    Now = NowUs();
-    for (TTimerClock& C : Clocks) {
-      if (App.Terminated || !C.Running || Now < C.Deadline())
-        continue;
-      if (TickLog) {
-        std::fprintf(TickLog, "%lld\n", static_cast<long long>(Now));
-        std::fflush(TickLog);
-      }
-      C.Count = (Now - C.Start) / (std::int64_t(C.Interval) * 1000);
-      App.TickTimer(*C.Timer);
-      Present(Form);
-    }
-  }
+void TSdlBackend::CloseWindow() {
+  if (!Window)
+    return;
   ForgetWindow(Window);
   SDL_DestroyWindow(Window);
   Window = nullptr;
-  return 0;
+  Shown = nullptr;
 }
 
-void TSdlBackend::ShowError(const std::string& Message) {
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Application.Title.c_str(), Message.c_str(),
-                               Window) != 0)
-    std::fprintf(stderr, "%s: %s\n", Application.Title.c_str(), Message.c_str());
+void TSdlBackend::ShowError(const std::string& Title, const std::string& Message) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Message.c_str(), Window) != 0)
+    std::fprintf(stderr, "%s: %s\n", Title.c_str(), Message.c_str());
 }
 
 } // namespace
