@@ -83,12 +83,14 @@ void TBitmap::NoteDamage(const TRect& Changed) const {
     FChanges[0] = {R, NewStamp()};
     return;
   }
-  // A change beside or inside the last one (a line drawn pixel by pixel, a
-  // redraw of the same square) joins it when that adds little area.
+  // A change beside, over or inside the last one (a line drawn pixel by
+  // pixel, a redraw of the same square) joins it when the two add little
+  // area. Joining makes the last one new again, so it is done only while
+  // that is small: a frame's hero never joins the whole-image copy before it.
   if (FCount > 0) {
     TChange& Last = FChanges[std::size_t((FFirst + FCount - 1) % DamageLogSize)];
     const TRect U = Union(Last.R, R);
-    if (Area(U) <= Area(Last.R) + Area(R) + 64) {
+    if (Area(U) <= Area(Last.R) + Area(R) + 64 && Area(U) - Area(R) <= 4096) {
       Last = {U, NewStamp()};
       return;
     }
