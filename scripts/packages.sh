@@ -6,3 +6,6 @@ RUN_PACKAGES=("${BUILD_PACKAGES[@]}" xfonts-base)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" xvfb xdotool x11-utils libx11-dev clang libclang-rt-14-dev tiled imagemagick)
 BENCH_PACKAGES=("${BUILD_PACKAGES[@]}" libbenchmark-dev libstb-dev xvfb)
 FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev)
+# The web build and its browser test (npm, when Node.js came without it, is
+# added by scripts/web_deps.sh).
+WEB_PACKAGES=(cmake ninja-build emscripten nodejs chromium python3)
