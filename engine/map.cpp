@@ -16,11 +16,10 @@ namespace {
 // True when the folder that would hold Path exists: a missing file there is
 // "File not found", a missing folder on the way "Invalid filename".
 bool ParentFolderExists(const std::string& Path) {
-  std::string::size_type Slash = Path.find_last_of('/');
-  std::string Folder =
-      Slash == std::string::npos ? "." : Path.substr(0, std::max<std::size_t>(Slash, 1));
-  struct stat St {};
-  return ::stat(Folder.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+  // Either separator: names on Windows keep their backslashes.
+  std::string::size_type Slash = Path.find_last_of("/\\");
+  return FolderExists(Slash == std::string::npos ? "."
+                                                 : Path.substr(0, std::max<std::size_t>(Slash, 1)));
 }
 
 // Opens the level file for reading. Only regular files and pipes hold a

@@ -57,6 +57,11 @@ bool FileExists(const std::string& Name) {
   return ::stat(SystemPath(Name).c_str(), &St) == 0 && S_ISREG(St.st_mode);
 }
 
+bool FolderExists(const std::string& Name) {
+  struct stat St {};
+  return ::stat(SystemPath(Name).c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
 std::string ExpandFileName(const std::string& Name) {
   std::string P = SystemPath(Name);
   if (!P.empty() && P.front() == '/')
