@@ -2,6 +2,7 @@
 // reads it, as the level looks on screen (row by row, top row first), and
 // on request draws the whole level as one picture.
 #include "app/level_picture.h"
+#include "app/tiled.h"
 #include "app/version.h"
 #include "engine/engn.h"
 #include "platform/errors.h"
@@ -49,17 +50,26 @@ void PrintPartialMap(const TMap& M) {
 struct TOptions {
   std::string File;    // the level file
   std::string Picture; // where to write the level's picture; empty for none
+  std::string ToTiled; // where to write the level as a Tiled map; empty for none
+  std::string ToMap;   // where to write the level in the game's format; empty for none
 };
 
-// Reads FILE [--picture OUT.bmp] (the option on either side); false on any
-// other use.
+// Takes the value of option Name at argv[I] into Value, once and not empty.
+bool TakeValue(int argc, char** argv, int& I, const char* Name, std::string& Value) {
+  if (std::string(argv[I]) != Name || !Value.empty() || I + 1 >= argc || argv[I + 1][0] == '\0')
+    return false;
+  Value = argv[++I];
+  return true;
+}
+
+// Reads FILE [--picture OUT.bmp] [--to-tiled OUT.tmx] [--to-map OUT.map]
+// (the options on either side); false on any other use.
 bool ParseArguments(int argc, char** argv, TOptions& Options) {
-  bool HasPicture = false;
   for (int I = 1; I < argc; ++I) {
     std::string A = argv[I];
-    if (A == "--picture" && !HasPicture && I + 1 < argc && argv[I + 1][0] != '\0') {
-      Options.Picture = argv[++I];
-      HasPicture = true;
+    if (TakeValue(argc, argv, I, "--picture", Options.Picture) ||
+        TakeValue(argc, argv, I, "--to-tiled", Options.ToTiled) ||
+        TakeValue(argc, argv, I, "--to-map", Options.ToMap)) {
     } else if (!A.empty() && A[0] != '-' && Options.File.empty()) {
       Options.File = A;
     } else {
@@ -77,6 +87,14 @@ void ReportError(const std::exception& E) {
     std::fprintf(stderr, "error: %s\n", E.what());
 }
 
+// Reads the Tiled map FileName into M, its notes on stderr.
+void LoadTiledLevel(TMap& M, const std::string& FileName) {
+  std::vector<std::string> Warnings;
+  LoadTiledMap(M, FileName, Warnings);
+  for (const std::string& W : Warnings)
+    std::fprintf(stderr, "warning: %s\n", W.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,7 +109,10 @@ int main(int argc, char** argv) {
   }
   TMap M;
   try {
-    LoadMap(M, Options.File);
+    if (IsTiledMapName(Options.File))
+      LoadTiledLevel(M, Options.File);
+    else
+      LoadMap(M, Options.File);
   } catch (const std::exception& E) {
     PrintPartialMap(M);
     ReportError(E);
@@ -103,10 +124,13 @@ int main(int argc, char** argv) {
     std::fputs("error: Cannot write to standard output\n", stderr);
     return 1;
   }
-  if (Options.Picture.empty())
-    return 0;
   try {
-    WriteLevelPicture(M, Options.File, Options.Picture);
+    if (!Options.Picture.empty())
+      WriteLevelPicture(M, Options.File, Options.Picture);
+    if (!Options.ToTiled.empty())
+      WriteTiledMap(M, Options.ToTiled);
+    if (!Options.ToMap.empty())
+      WriteLevelFile(M, Options.ToMap);
   } catch (const std::exception& E) {
     ReportError(E);
     return 1;

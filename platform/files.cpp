@@ -73,11 +73,22 @@ std::string ExpandFileName(const std::string& Name) {
   return (Cwd / P).lexically_normal().string();
 }
 
+namespace {
+
+// The GNU strerror_r may return a static string instead of filling Buf; the
+// POSIX one (musl, as in the browser build) fills Buf and returns a status.
+[[maybe_unused]] const char* ErrorTextOf(const char* Returned, const char*) {
+  return Returned;
+}
+[[maybe_unused]] const char* ErrorTextOf(int, const char* Buf) {
+  return Buf;
+}
+
+} // namespace
+
 std::string SystemErrorText(int ErrorNumber) {
-  char Buf[256];
-  // The GNU strerror_r may return a static string instead of filling Buf.
-  const char* Text = strerror_r(ErrorNumber, Buf, sizeof Buf);
-  return Text;
+  char Buf[256] = "";
+  return ErrorTextOf(strerror_r(ErrorNumber, Buf, sizeof Buf), Buf);
 }
 
 TFileHandle::~TFileHandle() {

@@ -5,6 +5,7 @@
 // draws are tight loops. Its canvas draws into it. "Absent" images are empty unique_ptrs.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,33 @@ struct TRect {
 constexpr TRect Rect(int Left, int Top, int Right, int Bottom) {
   return TRect{Left, Top, Right, Bottom};
 }
+
+// ---- Damage ------------------------------------------------------------------
+// Every image remembers the rectangles its pixels changed in, so a copy of an
+// image that barely changed copies only those, and a window system presents
+// only what changed. Nothing of it allocates.
+
+// A moment in the history of every image's pixels, counted across images.
+using TDamageStamp = std::uint64_t;
+// How many changed rectangles an image remembers; an older change is
+// forgotten, and asking for it gives "everything changed".
+constexpr int DamageLogSize = 32;
+
+// Changed rectangles, at most twice DamageLogSize of them.
+struct TDamage {
+  std::array<TRect, 2 * DamageLogSize> Rects;
+  int Count = 0;
+  bool All = false; // some change is no longer known: treat the whole image as changed
+  // Adds R (an empty R is left out); past the capacity, All.
+  void Add(const TRect& R);
+};
+
+// Now: changes from here on are "since" this stamp.
+TDamageStamp DamageNow();
+
+// On by default. Off, every whole-image copy copies every pixel again, as if
+// nothing remembered what changed: the redraw the tracking must always equal.
+extern bool DamageTracking;
 
 // ---- Limits ----------------------------------------------------------------
 // Every size limit of images and pictures, in one place (docs/data.md lists
@@ -122,12 +150,14 @@ public:
   void LineTo(int X, int Y);
   // Puts Image with its top-left corner at (X, Y), clipped to this image,
   // leaving out its TransparentColor when Image->Transparent is on. Does
-  // nothing for an absent (null) or empty Image.
+  // nothing for an absent (null) or empty Image. Drawn onto itself, the
+  // image moves as a whole, as if drawn from a copy.
   void Draw(int X, int Y, const TBitmap* Image);
   void Draw(int X, int Y, const std::unique_ptr<TBitmap>& Image) { Draw(X, Y, Image.get()); }
   // Copies rectangle Source of C into rectangle Dest here, pixel for pixel
   // (stretched nearest-pixel when the sizes differ); parts of either
-  // rectangle outside its image are left out.
+  // rectangle outside its image are left out. Within one image, the copy
+  // reads every source pixel as it was before the call.
   void CopyRect(const TRect& Dest, const TCanvas& C, const TRect& Source);
   // Pixels[X, Y]: the colour at (X, Y), clNone outside the image.
   TColor Pixel(int X, int Y) const;
@@ -135,6 +165,11 @@ public:
   void SetPixel(int X, int Y, TColor Color);
 
 private:
+  // Copies rows SY0 to SY0 + H - 1 of Image, as wide as this image, to rows
+  // from DY0 here (Image drawn opaque at (X, Y)): only what changed since
+  // the same copy last time, when it was the last whole copy made here.
+  void CopyRows(const TBitmap& Image, int X, int Y, int DY0, int SY0, int H);
+
   TBitmap& Owner;
   int PenX = 0;
   int PenY = 0;
@@ -152,7 +187,8 @@ public:
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   // Resizing keeps the pixels that stay inside and makes the new ones white;
-  // a negative size counts as 0. Raises EOutOfResources past the limits.
+  // a negative size counts as 0. Raises EOutOfResources past the limits or
+  // when the system cannot give the memory.
   void SetWidth(int W) { SetSize(W, FHeight); }
   void SetHeight(int H) { SetSize(FWidth, H); }
   void SetSize(int W, int H);
@@ -161,7 +197,8 @@ public:
 
   // Makes the image the picture of the BMP file Name, resolved against the
   // working directory. On any error it raises (EFOpenError, EInvalidGraphic,
-  // EReadError, EOutOfResources) and the image stays as it was; an empty file
+  // EReadError, EOutOfResources past the picture limits or when the system
+  // cannot give the memory) and the image stays as it was; an empty file
   // gives an empty image.
   void LoadFromFile(const std::string& Name);
   // The same for a BMP file already in memory (no open error possible).
@@ -177,9 +214,8 @@ public:
 
   // Row Y's pixels, Width() of them; Y must lie inside the image.
   std::uint32_t* ScanLine(int Y) {
-    if (FFillPending)
-      SettleFill();
-    return FPixels.data() + std::size_t(Y) * std::size_t(FWidth);
+    NoteWholeDamage();
+    return Row(Y);
   }
   const std::uint32_t* ScanLine(int Y) const {
     if (FFillPending)
@@ -191,8 +227,35 @@ public:
     return {ScanLine(0), std::size_t(FWidth) * std::size_t(FHeight)};
   }
 
+  // Adds to Out the rectangles whose pixels may have changed after Since (a
+  // DamageNow() value); Out.All when some of them are forgotten. A writable
+  // ScanLine counts as a change of the whole image.
+  void DamageSince(TDamageStamp Since, TDamage& Out) const;
+
 private:
   friend class TCanvas;
+  // Row Y for the canvas, which notes what it changes itself.
+  std::uint32_t* Row(int Y) {
+    if (FFillPending)
+      SettleFill();
+    return FPixels.data() + std::size_t(Y) * std::size_t(FWidth);
+  }
+  // Notes that the pixels of R (clipped to the image) changed now.
+  void NoteDamage(const TRect& R) const;
+  void NoteWholeDamage() const { NoteDamage(TRect{0, 0, FWidth, FHeight}); }
+  // What this image copied last as a whole: Source's pixels at (X, Y), equal
+  // to them at Stamp. The next identical copy needs only what either image
+  // changed since then.
+  struct TMirror {
+    std::uint64_t Source = 0; // the source's Id; 0 none
+    int X = 0, Y = 0, SourceW = 0, SourceH = 0, W = 0, H = 0;
+    TDamageStamp Stamp = 0;
+    bool operator==(const TMirror&) const = default;
+  };
+  struct TChange {
+    TRect R;
+    TDamageStamp Stamp = 0;
+  };
   // A fill of the whole image is only noted, and done when a pixel is next
   // touched; an opaque draw over the whole image drops it unseen. A frame
   // clears the buffer and then covers it with the background, and this
@@ -205,6 +268,16 @@ private:
   mutable std::vector<std::uint32_t> FPixels;
   mutable bool FFillPending = false;
   TColor FFillColor = clWhite;
+  // The changes, oldest first from FFirst, in a ring; FForgotten is the
+  // newest stamp no longer listed.
+  mutable std::array<TChange, DamageLogSize> FChanges{};
+  mutable int FFirst = 0;
+  mutable int FCount = 0;
+  mutable TDamageStamp FForgotten = NewStamp();
+  const std::uint64_t FId = NewImageId();
+  TMirror FMirror;
+  static std::uint64_t NewImageId();
+  static TDamageStamp NewStamp();
 };
 
 // Releases Image; an absent Image is left alone.
