@@ -14,10 +14,13 @@ public:
 };
 
 // A file could not be opened ("Cannot open file "<full path>". <system
-// reason>") or created ("Cannot create file ...", the same way).
+// reason>") or created ("Cannot create file ...", the same way). Reason is
+// the reason alone, for a tool that words its own message.
 class EFOpenError : public Exception {
 public:
-  using Exception::Exception;
+  explicit EFOpenError(const std::string& Message, const std::string& Reason = {})
+      : Exception(Message), Reason(Reason) {}
+  std::string Reason;
 };
 
 // A file that is no picture we can read: "Bitmap image is not valid".
