@@ -80,6 +80,9 @@ TEST(Bitmap, OpenFailureNamesTheFullPathAndReasonAndKeepsTheImage) {
   } Rows[] = {
       {"Data\\Missing.bmp", "Data/Missing.bmp", "No such file or directory"},
       {"Data\\Folder.bmp", "Data/Folder.bmp", "Is a directory"},
+      // An endless device is no picture: refused before a byte is read.
+      {"/dev/zero", "/dev/zero", "Not a regular file"},
+      {"Data\\\x1b[2J\x01.bmp", "Data/\\x1B[2J\\x01.bmp", "No such file or directory"},
   };
   for (const auto& Row : Rows) {
     auto Bmp = MakeBitmap({{R}});
