@@ -2,6 +2,8 @@
 // reads it, as the level looks on screen (row by row, top row first), and
 // on request draws the whole level as one picture.
 #include "app/level_picture.h"
+#include "app/tiled.h"
+#include "app/version.h"
 #include "engine/engn.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -48,17 +51,26 @@ void PrintPartialMap(const TMap& M) {
 struct TOptions {
   std::string File;    // the level file
   std::string Picture; // where to write the level's picture; empty for none
+  std::string ToTiled; // where to write the level as a Tiled map; empty for none
+  std::string ToMap;   // where to write the level in the game's format; empty for none
 };
 
-// Reads FILE [--picture OUT.bmp] (the option on either side); false on any
-// other use.
+// Takes the value of option Name at argv[I] into Value, once and not empty.
+bool TakeValue(int argc, char** argv, int& I, const char* Name, std::string& Value) {
+  if (std::string(argv[I]) != Name || !Value.empty() || I + 1 >= argc || argv[I + 1][0] == '\0')
+    return false;
+  Value = argv[++I];
+  return true;
+}
+
+// Reads FILE [--picture OUT.bmp] [--to-tiled OUT.tmx] [--to-map OUT.map]
+// (the options on either side); false on any other use.
 bool ParseArguments(int argc, char** argv, TOptions& Options) {
-  bool HasPicture = false;
   for (int I = 1; I < argc; ++I) {
     std::string A = argv[I];
-    if (A == "--picture" && !HasPicture && I + 1 < argc && argv[I + 1][0] != '\0') {
-      Options.Picture = argv[++I];
-      HasPicture = true;
+    if (TakeValue(argc, argv, I, "--picture", Options.Picture) ||
+        TakeValue(argc, argv, I, "--to-tiled", Options.ToTiled) ||
+        TakeValue(argc, argv, I, "--to-map", Options.ToMap)) {
     } else if (!A.empty() && A[0] != '-' && Options.File.empty()) {
       Options.File = A;
     } else {
@@ -86,9 +98,21 @@ bool FlushOutput() {
   return false;
 }
 
+// Reads the Tiled map FileName into M, its notes on stderr.
+void LoadTiledLevel(TMap& M, const std::string& FileName) {
+  std::vector<std::string> Warnings;
+  LoadTiledMap(M, FileName, Warnings);
+  for (const std::string& W : Warnings)
+    std::fprintf(stderr, "warning: %s\n", W.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::puts("tilewalk-level " TILEWALK_VERSION);
+    return 0;
+  }
   TOptions Options;
   if (!ParseArguments(argc, argv, Options)) {
     std::fputs(Usage, stderr);
@@ -96,7 +120,10 @@ int main(int argc, char** argv) {
   }
   TMap M;
   try {
-    LoadMap(M, Options.File);
+    if (IsTiledMapName(Options.File))
+      LoadTiledLevel(M, Options.File);
+    else
+      LoadMap(M, Options.File);
   } catch (const std::exception& E) {
     PrintPartialMap(M);
     ReportError(E);
@@ -106,10 +133,13 @@ int main(int argc, char** argv) {
   PrintMap(M);
   if (!FlushOutput())
     return 1;
-  if (Options.Picture.empty())
-    return 0;
   try {
-    WriteLevelPicture(M, Options.File, Options.Picture);
+    if (!Options.Picture.empty())
+      WriteLevelPicture(M, Options.File, Options.Picture);
+    if (!Options.ToTiled.empty())
+      WriteTiledMap(M, Options.ToTiled);
+    if (!Options.ToMap.empty())
+      WriteLevelFile(M, Options.ToMap);
   } catch (const std::exception& E) {
     ReportError(E);
     return 1;

@@ -52,13 +52,14 @@ std::string SystemPath(const std::string& Name) {
   return P;
 }
 
-std::string ProgramFile(const std::string& Name) {
-  return ProgramFolder() + SystemPath(Name);
-}
-
 bool FileExists(const std::string& Path) {
   struct stat St {};
   return ::stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode);
+}
+
+bool FolderExists(const std::string& Name) {
+  struct stat St {};
+  return ::stat(SystemPath(Name).c_str(), &St) == 0 && S_ISDIR(St.st_mode);
 }
 
 namespace {
@@ -80,28 +81,22 @@ std::string ExpandFileName(const std::string& Name) {
   return AbsolutePath(SystemPath(Name));
 }
 
-std::string SystemErrorText(int ErrorNumber) {
-  char Buf[256];
-  // The GNU strerror_r may return a static string instead of filling Buf.
-  const char* Text = strerror_r(ErrorNumber, Buf, sizeof Buf);
-  return Text;
+namespace {
+
+// The GNU strerror_r may return a static string instead of filling Buf; the
+// POSIX one (musl, as in the browser build) fills Buf and returns a status.
+[[maybe_unused]] const char* ErrorTextOf(const char* Returned, const char*) {
+  return Returned;
+}
+[[maybe_unused]] const char* ErrorTextOf(int, const char* Buf) {
+  return Buf;
 }
 
-std::string Printable(std::string_view Text) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string Out;
-  Out.reserve(Text.size());
-  for (char C : Text) {
-    unsigned char U = static_cast<unsigned char>(C);
-    if (U < 0x20 || U == 0x7F) {
-      Out += "\\x";
-      Out += Hex[U >> 4];
-      Out += Hex[U & 15];
-    } else {
-      Out += C;
-    }
-  }
-  return Out;
+} // namespace
+
+std::string SystemErrorText(int ErrorNumber) {
+  char Buf[256] = "";
+  return ErrorTextOf(strerror_r(ErrorNumber, Buf, sizeof Buf), Buf);
 }
 
 TFileHandle::~TFileHandle() {

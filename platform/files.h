@@ -34,6 +34,9 @@ std::string ProgramFile(const std::string& Name);
 // True when a regular file (not a folder) exists at Path, taken as it is spelt.
 bool FileExists(const std::string& Path);
 
+// True when a folder exists at Name (after SystemPath).
+bool FolderExists(const std::string& Name);
+
 // Name made absolute against the current working directory (after SystemPath).
 std::string ExpandFileName(const std::string& Name);
 
