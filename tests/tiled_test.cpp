@@ -2,10 +2,9 @@
 // Tiled saves, the maps the game cannot take, and the tool's options.
 #include "app/tiled.h"
 #include "tests/test_files.h"
+#include "tests/tiled_encode.h"
 
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <cstdint>
 #include <string>
@@ -145,46 +144,6 @@ std::string Csv(const std::vector<std::uint32_t>& G) {
     S += std::to_string(G[I]);
   }
   return S + "\n";
-}
-
-std::string LittleEndian(const std::vector<std::uint32_t>& G) {
-  std::string S;
-  for (std::uint32_t V : G)
-    for (int B = 0; B < 4; ++B)
-      S += char((V >> (8 * B)) & 0xFF);
-  return S;
-}
-
-std::string Base64(const std::string& In) {
-  static const char* A = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string Out;
-  for (std::size_t I = 0; I < In.size(); I += 3) {
-    std::uint32_t V = std::uint32_t(std::uint8_t(In[I])) << 16;
-    if (I + 1 < In.size())
-      V |= std::uint32_t(std::uint8_t(In[I + 1])) << 8;
-    if (I + 2 < In.size())
-      V |= std::uint8_t(In[I + 2]);
-    Out += A[V >> 18];
-    Out += A[(V >> 12) & 63];
-    Out += I + 1 < In.size() ? A[(V >> 6) & 63] : '=';
-    Out += I + 2 < In.size() ? A[V & 63] : '=';
-  }
-  return Out;
-}
-
-// In compressed as zlib (WindowBits 15) or gzip (31).
-std::string Deflate(const std::string& In, int WindowBits) {
-  z_stream S{};
-  deflateInit2(&S, 9, Z_DEFLATED, WindowBits, 8, Z_DEFAULT_STRATEGY);
-  std::string Out(deflateBound(&S, uLong(In.size())) + 32, '\0');
-  S.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(In.data()));
-  S.avail_in = uInt(In.size());
-  S.next_out = reinterpret_cast<Bytef*>(Out.data());
-  S.avail_out = uInt(Out.size());
-  deflate(&S, Z_FINISH);
-  Out.resize(S.total_out);
-  deflateEnd(&S);
-  return Out;
 }
 
 // A TMX map with the two layers' <data> elements as given.
