@@ -4,6 +4,7 @@
 // tile for each block value other than 0 and 1. A tile whose id is not its
 // level value carries the value as its "value" property, which the import
 // reads back, so every value a level may hold survives the trip.
+#include "app/level_files.h"
 #include "app/level_picture.h"
 #include "app/tiled.h"
 
@@ -20,19 +21,8 @@
 
 namespace {
 
-struct TSlotFile {
-  const char* Source; // as the tileset names it, beside the map
-  bool Transparent;   // the game keys it on its pixel (1, 1)
-};
-
-// The game's picture slots 0 to 3, in slot order.
-constexpr std::array<TSlotFile, 4> SlotFiles = {{
-    {"Data/Tree.bmp", true},
-    {"Data/Plat.bmp", false},
-    {"Data/Cloud.bmp", true},
-    {"Data/Finish.bmp", true},
-}};
-constexpr int SlotCount = 5; // slots 0 to 4; slot 4 holds no picture
+constexpr int SlotCount = LevelSlotCount;
+const auto& SlotFiles = LevelTileFiles;
 
 // Pictures the export writes beside the map for tiles with no picture of
 // their own: one keyed away completely (the game draws nothing there either),
@@ -115,9 +105,9 @@ std::string PictureTileset(const std::string& Folder, const std::vector<int>& Ot
   Set.child("grid").append_attribute("height") = LevelPictureCell;
   for (std::size_t S = 0; S < SlotFiles.size(); ++S) {
     pugi::xml_node Tile = AddTile(Set, int(S), std::nullopt);
-    std::string Path = Folder + SlotFiles[S].Source;
+    std::string Path = Folder + SlotFiles[S].Name;
     if (!FileExists(Path)) {
-      AddImage(Tile, SlotFiles[S].Source, 0, 0, std::nullopt);
+      AddImage(Tile, SlotFiles[S].Name, 0, 0, std::nullopt);
       continue;
     }
     TBitmap Pic;
@@ -126,7 +116,7 @@ std::string PictureTileset(const std::string& Folder, const std::vector<int>& Ot
     std::optional<TColor> Trans;
     if (SlotFiles[S].Transparent && Key != clNone)
       Trans = Key;
-    AddImage(Tile, SlotFiles[S].Source, Pic.Width(), Pic.Height(), Trans);
+    AddImage(Tile, SlotFiles[S].Name, Pic.Width(), Pic.Height(), Trans);
     if (!OffsetSet) {
       OffsetY = Pic.Height() - LevelPictureCell;
       OffsetSet = true;
