@@ -351,6 +351,16 @@ TEST(Tiled, MapsTheGameCannotTakeAreRefusedSayingWhy) {
        Replaced(Good, "name=\"value\" type=\"int\" value=\"1\"",
                 "name=\"value\" type=\"int\" value=\"40000\""),
        false, "has the value 40000 (a level holds -32768 to 32767)"},
+      {"65 tilesets",
+       Replaced(Good, "<tileset firstgid=\"1\" source=\"tilewalk.tsx\"/>",
+                [] {
+                  std::string S;
+                  for (int I = 0; I < 65; ++I)
+                    S += "<tileset firstgid=\"" + std::to_string(100 + I) +
+                         "\" source=\"tilewalk.tsx\"/>";
+                  return S;
+                }()),
+       false, "the map lists more than 64 tilesets"},
       {"not XML", "<map", false, "not valid XML"},
       {"not a map", "<tileset/>", false, "no Tiled <map>"},
       {"not JSON", "{\"width\":", true, "not valid JSON"},
