@@ -429,3 +429,34 @@ TEST(Tiled, ToolReadsATiledMapAsALevelFile) {
 }
 
 } // namespace
+
+namespace {
+
+// The import fuzzer's seeds and kept findings, read as it reads them: each
+// loads or is refused, never worse (under the debug preset's sanitizers).
+TEST(Tiled, FuzzCorpusLoadsOrIsRefused) {
+  int Files = 0;
+  for (const auto& Entry : std::filesystem::directory_iterator(TILEWALK_TILED_CORPUS)) {
+    std::string Bytes = ReadFile(Entry.path());
+    if (Bytes.empty())
+      continue;
+    ++Files;
+    std::string Text = Bytes.substr(1);
+    TMap M;
+    std::vector<std::string> Warnings;
+    try {
+      ReadTiledMap(
+          M, Text, Bytes[0] & 1,
+          [&Text](const std::string& Name) -> std::optional<std::string> {
+            if (Name == TiledTilesetFile)
+              return Text;
+            return std::nullopt;
+          },
+          Warnings);
+    } catch (const Exception&) {
+    }
+  }
+  EXPECT_GT(Files, 0);
+}
+
+} // namespace
