@@ -106,6 +106,33 @@ TEST(RealTiled, TiledSavesOurMapsAsTheSameLevel) {
   }
 }
 
+// Tiled's other ways of saving the tilesets: in the map itself, or as JSON.
+TEST(RealTiled, TiledsEmbeddedAndJsonTilesetsImport) {
+  TTempDir Dir;
+  WriteLevelFolder(Dir, Levels()[4].Text);
+  TCommandRun Want = RunTool(Dir, "level.map --to-tiled level.tmx");
+  ASSERT_EQ(Want.Status, 0) << Want.Err;
+  const char* Saves[][2] = {
+      {"tiled --embed-tilesets --export-map json level.tmx embedded.tmj", "embedded.tmj"},
+      {"tiled --embed-tilesets --export-map tmx level.tmx embedded.tmx", "embedded.tmx"},
+      {"tiled --export-tileset json tilewalk.tsx tilewalk.tsj", nullptr},
+  };
+  for (const auto& [Command, Out] : Saves) {
+    TCommandRun Save = RunTiled(Dir, Command);
+    ASSERT_EQ(Save.Status, 0) << Command << ": " << Save.Err;
+    if (!Out)
+      continue;
+    TCommandRun Back = RunTool(Dir, Out);
+    EXPECT_EQ(Back.Status, 0) << Out << ": " << Back.Err;
+    EXPECT_EQ(Back.Out, Want.Out) << Out;
+  }
+  std::string Tmx = ReadFile(Dir / "level.tmx");
+  Dir.Write("json-tileset.tmx", Tmx.replace(Tmx.find("tilewalk.tsx"), 12, "tilewalk.tsj"));
+  TCommandRun Back = RunTool(Dir, "json-tileset.tmx");
+  EXPECT_EQ(Back.Status, 0) << Back.Err;
+  EXPECT_EQ(Back.Out, Want.Out) << "a JSON tileset";
+}
+
 // The global ids of a CSV <data> element's text.
 std::vector<std::uint32_t> CsvIds(const std::string& Csv) {
   std::vector<std::uint32_t> Ids;
