@@ -124,7 +124,7 @@ const std::string Tsx = R"(<?xml version="1.0" encoding="UTF-8"?>
  <tile id="1"><image width="50" height="50" source="Data/Plat.bmp"/></tile>
  <tile id="2"><image width="50" height="50" source="Data/Cloud.bmp"/></tile>
  <tile id="3"><image width="50" height="50" source="Data/Finish.bmp"/></tile>
- <tile id="4"><image width="50" height="50" source="tilewalk-empty.bmp"/></tile>
+ <tile id="4"><image width="50" height="50" source="tilewalk-empty.png"/></tile>
 </tileset>
 )";
 
@@ -391,7 +391,12 @@ TCommandRun RunTool(const TTempDir& Dir, const std::string& Args) {
 
 TEST(Tiled, ToolReadsATiledMapAsALevelFile) {
   TTempDir Dir;
-  Dir.Write("level.map", GroundLevel());
+  // Ground of platforms under solid cells.
+  std::string Level = GroundLevel();
+  for (std::string::size_type At;
+       (At = Level.find("-1 -1 -1 -1 -1 -1 -1 -1\n")) != std::string::npos;)
+    Level.replace(At, 24, "-1 -1 -1 -1 -1 -1 -1 1\n");
+  Dir.Write("level.map", Level);
   TCommandRun Plain = RunTool(Dir, "'" + (Dir / "level.map") + "'");
   ASSERT_EQ(Plain.Status, 0) << Plain.Err;
   TCommandRun Export =
@@ -408,6 +413,16 @@ TEST(Tiled, ToolReadsATiledMapAsALevelFile) {
   EXPECT_EQ(Import.Err, "");
   TCommandRun Again = RunTool(Dir, "'" + (Dir / "again.map") + "'");
   EXPECT_EQ(Again.Out, Plain.Out);
+
+  // --picture draws a Tiled map as it draws the level it came from.
+  Dir.Write("Data/Plat.bmp", Bmp24(Filled(50, 50, RGBColor(200, 100, 0))));
+  ASSERT_EQ(
+      RunTool(Dir, "'" + (Dir / "level.map") + "' --picture '" + (Dir / "map.bmp") + "'").Status,
+      0);
+  ASSERT_EQ(
+      RunTool(Dir, "'" + (Dir / "level.tmx") + "' --picture '" + (Dir / "tmx.bmp") + "'").Status,
+      0);
+  EXPECT_EQ(ReadFile(Dir / "tmx.bmp"), ReadFile(Dir / "map.bmp"));
 
   // A note goes to stderr, the record stays as it is; a refusal is an error line.
   std::string Tmx = ReadFile(Dir / "level.tmx");

@@ -205,6 +205,46 @@ std::vector<TColor> ReadPpm(const std::string& Bytes, int& W, int& H) {
   return P;
 }
 
+struct TDifference {
+  int Wrong = 0; // pixels that differ
+  int Keyed = 0; // pixels where Tiled shows one of the keys and we show white
+};
+
+// Draws Map with tmxrasterizer (blocks hidden) and compares it with Mine,
+// letting pass the pixels where Tiled shows one of Keys over our white.
+TDifference CompareDrawings(const TTempDir& Dir, const std::string& Map, const TBitmap& Mine,
+                            const std::vector<TColor>& Keys, const std::string& Name) {
+  TDifference D;
+  TCommandRun Raster =
+      RunTiled(Dir, "tmxrasterizer --no-smoothing --hide-layer blocks " + Map + " tiled.png");
+  // Tiled leaves the empty cells clear; the game's background is white.
+  TCommandRun Flat = RunTiled(
+      Dir, "convert tiled.png -background white -alpha remove -alpha off -depth 8 ppm:tiled.ppm");
+  int W = 0, H = 0;
+  std::vector<TColor> Theirs = ReadPpm(ReadFile(Dir / "tiled.ppm"), W, H);
+  if (Raster.Status != 0 || Flat.Status != 0 || W != Mine.Width() || H != Mine.Height()) {
+    ADD_FAILURE() << Name << ": tmxrasterizer " << Raster.Status << " " << Raster.Err
+                  << ", convert " << Flat.Status << " " << Flat.Err << ", " << W << " x " << H
+                  << " against our " << Mine.Width() << " x " << Mine.Height();
+    D.Wrong = 1;
+    return D;
+  }
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      TColor A = Mine.Canvas.Pixel(X, Y), B = Theirs[std::size_t(Y * W + X)];
+      if (A == B)
+        continue;
+      if (A == clWhite && std::find(Keys.begin(), Keys.end(), B) != Keys.end()) {
+        ++D.Keyed;
+        continue;
+      }
+      if (D.Wrong++ < 5)
+        ADD_FAILURE() << Name << ": pixel (" << X << ", " << Y << ") ours " << std::hex << A
+                      << ", Tiled's " << B;
+    }
+  return D;
+}
+
 struct TDrawCase {
   const char* Name;
   std::string Level;
@@ -224,6 +264,7 @@ TEST(RealTiled, TiledDrawsOurMapAsOurLevelPicture) {
   const TDrawCase Cases[] = {
       {"the bundled level", ReadFile(DataSource + "/MainMap.map"), nullptr},
       {"every slot", Levels()[2].Text, nullptr},
+      {"picture values naming no slot", Levels()[4].Text, nullptr},
       {"a tall tree",
        LevelText(
            16, 8, [](int C, int R) { return C == 3 && R == 2 ? 0 : -1; },
@@ -237,43 +278,38 @@ TEST(RealTiled, TiledDrawsOurMapAsOurLevelPicture) {
       Case.Pictures(Dir);
     TCommandRun Ours = RunTool(Dir, "level.map --picture ours.bmp --to-tiled level.tmx");
     ASSERT_EQ(Ours.Status, 0) << Case.Name << ": " << Ours.Err;
-    TCommandRun Raster =
-        RunTiled(Dir, "tmxrasterizer --no-smoothing --hide-layer blocks level.tmx tiled.png");
-    ASSERT_EQ(Raster.Status, 0) << Case.Name << ": " << Raster.Err;
-    // Tiled leaves the empty cells clear; the game's background is white.
-    TCommandRun Flat = RunTiled(
-        Dir, "convert tiled.png -background white -alpha remove -alpha off -depth 8 ppm:tiled.ppm");
-    ASSERT_EQ(Flat.Status, 0) << Case.Name << ": " << Flat.Err;
-    int W = 0, H = 0;
-    std::vector<TColor> Theirs = ReadPpm(ReadFile(Dir / "tiled.ppm"), W, H);
     TBitmap Mine;
     Mine.LoadFromFile(Dir / "ours.bmp");
-    ASSERT_EQ(W, Mine.Width()) << Case.Name;
-    ASSERT_EQ(H, Mine.Height()) << Case.Name;
     // Tiled 1.8 ignores "trans" on a tile of an image collection, so where
     // the game leaves a tile's key colour out Tiled shows it; every other
     // pixel must agree.
     std::vector<TColor> Keys;
-    for (const char* Name : {"Data/Tree.bmp", "Data/Cloud.bmp", "Data/Finish.bmp"}) {
+    for (const char* Slot : {"Tree", "Cloud", "Finish"}) {
       TBitmap Tile;
-      Tile.LoadFromFile(Dir / Name);
+      Tile.LoadFromFile(Dir / ("Data/" + std::string(Slot) + ".bmp"));
       Keys.push_back(Tile.Canvas.Pixel(1, 1));
     }
-    int Wrong = 0, Keyed = 0;
-    for (int Y = 0; Y < H; ++Y)
-      for (int X = 0; X < W; ++X) {
-        TColor A = Mine.Canvas.Pixel(X, Y), B = Theirs[std::size_t(Y * W + X)];
-        if (A == B)
-          continue;
-        if (A == clWhite && std::find(Keys.begin(), Keys.end(), B) != Keys.end()) {
-          ++Keyed;
-          continue;
-        }
-        if (Wrong++ < 5)
-          ADD_FAILURE() << Case.Name << ": pixel (" << X << ", " << Y << ") ours " << std::hex << A
-                        << ", Tiled's " << B;
-      }
-    EXPECT_EQ(Wrong, 0) << Case.Name << " (" << Keyed << " key-colour pixels aside)";
+    TDifference D = CompareDrawings(Dir, "level.tmx", Mine, Keys, Case.Name);
+    EXPECT_EQ(D.Wrong, 0) << Case.Name << " (" << D.Keyed << " key-colour pixels aside)";
+    // With the same pictures keyed beforehand (their key pixels made clear,
+    // as the game leaves them out), Tiled draws exactly our picture.
+    std::string Tsx = ReadFile(Dir / "tilewalk.tsx");
+    std::filesystem::create_directory(Dir.Path / "keyed");
+    for (std::size_t I = 0; I < Keys.size(); ++I) {
+      const std::string Slot = std::vector<std::string>{"Tree", "Cloud", "Finish"}[I];
+      char Color[8];
+      std::snprintf(Color, sizeof Color, "#%06x", unsigned(Keys[I]));
+      TCommandRun Key = RunTiled(Dir, "convert Data/" + Slot + ".bmp -alpha set -transparent '" +
+                                          Color + "' keyed/" + Slot + ".png");
+      ASSERT_EQ(Key.Status, 0) << Key.Err;
+      std::string From = "source=\"Data/" + Slot + ".bmp\"";
+      Tsx.replace(Tsx.find(From), From.size(), "source=\"keyed/" + Slot + ".png\"");
+    }
+    Dir.Write("keyed.tsx", Tsx);
+    std::string Tmx = ReadFile(Dir / "level.tmx");
+    Dir.Write("keyed.tmx", Tmx.replace(Tmx.find("tilewalk.tsx"), 12, "keyed.tsx"));
+    D = CompareDrawings(Dir, "keyed.tmx", Mine, {}, std::string(Case.Name) + ", keyed");
+    EXPECT_EQ(D.Wrong, 0) << Case.Name << ", keyed";
   }
 }
 
