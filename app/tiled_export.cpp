@@ -265,8 +265,10 @@ void WriteTiledMap(const TMap& M, const std::string& OutName) {
 
   std::ostringstream Out;
   Doc.save(Out, " ", pugi::format_default, pugi::encoding_utf8);
+  // The tileset reads the slot pictures, so a broken one fails before anything is written.
+  std::string Tileset = PictureTileset(Folder, OtherPics);
   WriteWholeFile(SystemPath(OutName), Out.str());
-  WriteWholeFile(Folder + TiledTilesetFile, PictureTileset(Folder, OtherPics));
+  WriteWholeFile(Folder + TiledTilesetFile, Tileset);
   WriteWholeFile(Folder + EmptyPicture, ClearCellPng());
   WriteWholeFile(Folder + SolidPicture, CellPicture(RGBColor(64, 64, 64), RGBColor(0, 0, 0)));
   WriteWholeFile(Folder + OtherBlockPicture,

@@ -101,6 +101,16 @@ TEST(Tiled, ExportKeysEachSlotOnItsPixelOneOne) {
   EXPECT_NE(Tsx.find("<tileoffset x=\"0\" y=\"10\""), std::string::npos) << Tsx;
 }
 
+TEST(Tiled, ABrokenSlotPictureFailsTheExportBeforeAnythingIsWritten) {
+  TTempDir Dir;
+  Dir.Write("Data/Cloud.bmp", "BM broken");
+  EXPECT_THROW(WriteTiledMap(MakeLevel(
+                                 16, 8, [](int, int) { return 2; }, [](int, int) { return 0; }),
+                             Dir / "level.tmx"),
+               Exception);
+  EXPECT_FALSE(std::filesystem::exists(Dir / "level.tmx"));
+}
+
 // ---- Encodings -------------------------------------------------------------------
 
 // The global ids of a 16 x 2 map: slots 0 to 4 and empty cells; blocks
