@@ -51,7 +51,8 @@ TRect Intersection(const TRect& A, const TRect& B) {
 bool DamageTracking = true;
 
 TDamageStamp DamageNow() {
-  return Stamps;
+  // A stamp of its own: no change noted later joins one noted before.
+  return ++Stamps;
 }
 
 void TDamage::Add(const TRect& R) {
@@ -84,13 +85,15 @@ void TBitmap::NoteDamage(const TRect& Changed) const {
     return;
   }
   // A change beside, over or inside the last one (a line drawn pixel by
-  // pixel, a redraw of the same square) joins it when the two add little
-  // area. Joining makes the last one new again, so it is done only while
-  // that is small: a frame's hero never joins the whole-image copy before it.
+  // pixel, the rows of one fill) joins it when the two add little area and
+  // nothing was noted or asked for in between. Joining makes the last one new
+  // again, so it is done only while that is small, and never across a
+  // DamageNow: a change someone already saw is not reported again.
   if (FCount > 0) {
     TChange& Last = FChanges[std::size_t((FFirst + FCount - 1) % DamageLogSize)];
     const TRect U = Union(Last.R, R);
-    if (Area(U) <= Area(Last.R) + Area(R) + 64 && Area(U) - Area(R) <= 4096) {
+    if (Last.Stamp == Stamps && Area(U) <= Area(Last.R) + Area(R) + 64 &&
+        Area(U) - Area(R) <= 4096) {
       Last = {U, NewStamp()};
       return;
     }
