@@ -27,6 +27,26 @@ TSpan Clip(int X, int Y, int W, int H, int DW, int DH) {
   return S;
 }
 
+// Keyed drawing is the background's whole cost (a screen of keyed tiles is
+// 320,000 pixels compared and blended). Where the compiler can make one
+// copy for AVX2 beside the generic one, the program picks it at start-up on
+// a processor that has it: twice the pixels an instruction.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define TILEWALK_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TILEWALK_CLONES
+#endif
+
+// H rows of W pixels of Src over Dst (rows DstStride and SrcStride pixels
+// apart), leaving out the pixels of Src that are Key.
+TILEWALK_CLONES void KeyedRows(std::uint32_t* Dst, std::ptrdiff_t DstStride,
+                               const std::uint32_t* Src, std::ptrdiff_t SrcStride, int W, int H,
+                               std::uint32_t Key) {
+  for (int Row = 0; Row < H; ++Row, Dst += DstStride, Src += SrcStride)
+    for (int I = 0; I < W; ++I)
+      Dst[I] = Src[I] == Key ? Dst[I] : Src[I];
+}
+
 std::uint64_t Ids = 0;
 TDamageStamp Stamps = 0;
 
@@ -249,16 +269,14 @@ void TCanvas::Draw(int X, int Y, const TBitmap* Image) {
     return;
   }
   Owner.NoteDamage(Rect(S.DX0, S.DY0, S.DX0 + S.W, S.DY0 + S.H));
-  for (int Row = 0; Row < S.H; ++Row) {
-    const std::uint32_t* Src = Image->ScanLine(S.SY0 + Row) + S.SX0;
-    std::uint32_t* Dst = Owner.Row(S.DY0 + Row) + S.DX0;
-    if (!Keyed) {
-      std::memmove(Dst, Src, std::size_t(S.W) * 4);
-      continue;
-    }
-    for (int I = 0; I < S.W; ++I)
-      Dst[I] = Src[I] == Key ? Dst[I] : Src[I];
+  if (Keyed) {
+    KeyedRows(Owner.Row(S.DY0) + S.DX0, Owner.Width(), Image->ScanLine(S.SY0) + S.SX0,
+              Image->Width(), S.W, S.H, Key);
+    return;
   }
+  for (int Row = 0; Row < S.H; ++Row)
+    std::memmove(Owner.Row(S.DY0 + Row) + S.DX0, Image->ScanLine(S.SY0 + Row) + S.SX0,
+                 std::size_t(S.W) * 4);
 }
 
 void TCanvas::CopyRows(const TBitmap& Image, int X, int Y, int DY0, int SY0, int H) {
