@@ -127,7 +127,7 @@ void Frame(benchmark::State& State) {
   }
 }
 
-template <bool Ours>
+template <bool Ours, bool Present>
 void Advance(benchmark::State& State) {
   Prepare();
   int Phase = 0;
@@ -135,10 +135,10 @@ void Advance(benchmark::State& State) {
     SetAdvancePhase(++Phase);
     if (Ours) {
       MainForm->CreateBG();
-      OursFrame(true);
+      OursFrame(Present);
     } else {
       SdlCreateBG();
-      PeerFrame(true);
+      PeerFrame(Present);
     }
     benchmark::ClobberMemory();
   }
@@ -175,8 +175,10 @@ void RegisterFrameBenchmarks() {
   benchmark::RegisterBenchmark("Frame/SDL2Present", Frame<false, true>)->Unit(Us);
   benchmark::RegisterBenchmark("Frame/Ours", Frame<true, false>)->Unit(Us);
   benchmark::RegisterBenchmark("Frame/SDL2", Frame<false, false>)->Unit(Us);
-  benchmark::RegisterBenchmark("Frame/AdvanceOurs", Advance<true>)->Unit(Us);
-  benchmark::RegisterBenchmark("Frame/AdvanceSDL2", Advance<false>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/AdvanceOursPresent", Advance<true, true>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/AdvanceSDL2Present", Advance<false, true>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/AdvanceOurs", Advance<true, false>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/AdvanceSDL2", Advance<false, false>)->Unit(Us);
   benchmark::RegisterBenchmark("Frame/OneMemcpy", FrameMemcpy)->Unit(Us);
   benchmark::RegisterBenchmark("Frame/ThreePasses", FrameThreePasses)->Unit(Us);
   AddComparison("Frame + present (Xvfb), hero and marker moving: vs SDL2 on the window surface",
@@ -187,9 +189,13 @@ void RegisterFrameBenchmarks() {
                 0);
   AddComparison("Frame without present: vs one memcpy of the buffer", "Frame/Ours",
                 "Frame/OneMemcpy", 0);
-  AddComparison("View-advance frame + present (Xvfb): vs one memcpy", "Frame/AdvanceOurs",
+  AddComparison("View-advance frame + present (Xvfb): vs one memcpy", "Frame/AdvanceOursPresent",
                 "Frame/OneMemcpy", 1.5);
   AddComparison("View-advance frame + present (Xvfb): vs SDL2 on the window surface",
+                "Frame/AdvanceOursPresent", "Frame/AdvanceSDL2Present", 0);
+  AddComparison("View-advance frame without present: vs one memcpy", "Frame/AdvanceOurs",
+                "Frame/OneMemcpy", 0);
+  AddComparison("View-advance frame without present: vs SDL2 on the window surface",
                 "Frame/AdvanceOurs", "Frame/AdvanceSDL2", 0);
   AddComparison("A full redraw's memset + 2 memcpy of the buffer: vs one memcpy",
                 "Frame/ThreePasses", "Frame/OneMemcpy", 0);
