@@ -74,7 +74,7 @@ struct TDamage {
   void Add(const TRect& R);
 };
 
-// Now: changes from here on are "since" this stamp.
+// A new stamp: every change noted from here on comes after it.
 TDamageStamp DamageNow();
 
 // On by default. Off, every whole-image copy copies every pixel again, as if
