@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks in release, and prints one
 # summary table: each benchmark with its peer measured in the same run, the
-# ratio and its target, then the frame pacing of the SDL2 backend under Xvfb.
+# ratio and its target, then the frame pacing of the SDL2 backend under Xvfb,
+# then the web page in Chromium (bench/web.sh).
 # Arguments go to the benchmark program (e.g. --benchmark_filter=Frame,
 # --verbose for Google Benchmark's own lines, --benchmark_out=FILE for JSON).
 # Repetitions run interleaved at random and the table takes their medians,
@@ -18,4 +19,5 @@ build/bench/out/tilewalk_bench --benchmark_repetitions=5 --benchmark_min_time=0.
   --benchmark_enable_random_interleaving=true "$@" || status=$?
 [ "$status" -le 1 ] || exit "$status"
 bench/pacing.sh build/bench/out/tilewalk --check || status=1
+bench/web.sh --check || status=1
 exit "$status"
