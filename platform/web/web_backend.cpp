@@ -22,6 +22,7 @@ struct TPress {
 
 class TWebBackend : public TBackend {
 public:
+  ~TWebBackend() override;
   bool OpenWindow(TApplication& App, TForm& Form, std::string& Why) override;
   void CloseWindow() override;
   std::int64_t NowUs() override;
@@ -34,9 +35,8 @@ public:
   void Press(const TPress& P);
   // Test mode: the next N deadlines of the virtual clock, each one pass.
   int RunFrames(int N);
-  ~TWebBackend() override;
 
-  double PresentMs = 0;
+  double PresentMs = 0; // time spent presenting, for the measurements
   int Presents = 0;
 
 private:
