@@ -38,6 +38,7 @@ public:
 
   double PresentMs = 0; // time spent presenting, for the measurements
   int Presents = 0;
+  TShiftState LastShift; // of the last press, for the tests
 
 private:
   // One pass of the loop, then the timeout for the next deadline.
@@ -159,6 +160,7 @@ void TWebBackend::Press(const TPress& P) {
   if (!Open || App->Terminated)
     return;
   Presses.push_back(P);
+  LastShift = P.Shift;
   if (Virtual)
     App->Step();
   else
@@ -240,5 +242,13 @@ EMSCRIPTEN_KEEPALIVE double tilewalk_present_ms() {
 
 EMSCRIPTEN_KEEPALIVE int tilewalk_presents() {
   return Current ? Current->Presents : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tilewalk_last_press_shift() {
+  int Bits = 0;
+  for (int I = ssShift; I <= ssDouble; ++I)
+    if (Current && Current->LastShift.Contains(TShiftStateItem(I)))
+      Bits |= 1 << I;
+  return Bits;
 }
 }
