@@ -44,6 +44,25 @@ void InstallErrorHandler() {}
 void ForgetWindow(SDL_Window*) {}
 #endif
 
+// When no display answers, SDL falls back to drivers that draw into memory
+// (offscreen, dummy and its evdev variant): the game would run unseen until
+// killed. Those are taken only when the user names one in SDL_VIDEODRIVER.
+// Empty when the driver SDL chose shows a window; otherwise why not.
+std::string InvisibleDriver() {
+  const char* Asked = SDL_getenv("SDL_VIDEODRIVER");
+  const char* Driver = SDL_GetCurrentVideoDriver();
+  if ((Asked && *Asked) || !Driver)
+    return "";
+  std::string Name = Driver;
+  if (Name != "offscreen" && Name != "dummy" && Name != "evdev")
+    return "";
+  const char* Display = SDL_getenv("DISPLAY");
+  if (!Display || !*Display)
+    return "there is no display to show it on (DISPLAY is not set)";
+  return std::string("there is no display to show it on (nothing answers at DISPLAY=") + Display +
+         ")";
+}
+
 // The window is presented from its Surface through the window's own surface:
 // one blit, with no conversion when the window's format is the Surface's
 // XRGB8888. SDL's default on X11 backs that surface with an OpenGL texture;
@@ -58,6 +77,10 @@ public:
     Started = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (!Started)
       InitError = SDL_GetError();
+    else if (InitError = InvisibleDriver(); !InitError.empty()) {
+      SDL_Quit();
+      Started = false;
+    }
     Origin = SDL_GetPerformanceCounter();
   }
   ~TSdlBackend() override {

@@ -6,7 +6,11 @@
 //
 // A close request (the window's, SDL_QUIT, SIGTERM or SIGINT) closes the main
 // form. Errors go to SDL's message box; when even that cannot be shown, to
-// stderr. When no window can be opened at all, OpenWindow says why.
+// stderr. When no window can be opened at all, OpenWindow says why; a
+// display that does not answer (DISPLAY unset or naming no server) is such a
+// case, though SDL would fall back to a driver that shows nothing: those
+// drivers (offscreen, dummy, evdev) are used only when SDL_VIDEODRIVER names
+// one.
 #pragma once
 
 #include "platform/forms.h"
