@@ -64,11 +64,18 @@ void InitMap(TMap& M, int Cols, int Rows) {
   M.Blocks.assign(std::size_t(Cols), std::vector<std::int16_t>(std::size_t(Height), 0));
 }
 
-void LoadMap(TMap& M, const std::string& FileName) {
+namespace {
+// LoadMap's work; LoadMap adds the file's name to its errors.
+void ReadMapFile(TMap& M, const std::string& FileName) {
   TFileHandle File(OpenLevelFile(FileName));
   auto Buffer = std::make_unique_for_overwrite<std::uint8_t[]>(LevelBlockSize);
   TLevelText T(File.Get(), std::span(Buffer.get(), LevelBlockSize));
   ReadLevel(M, T);
   if (::close(File.Release()) != 0 && errno != EINTR)
     throw SystemIoError(errno);
+}
+} // namespace
+
+void LoadMap(TMap& M, const std::string& FileName) {
+  ReadingFile(FileName, [&] { ReadMapFile(M, FileName); });
 }

@@ -30,6 +30,12 @@ public:
   virtual void Present(TForm& Form) = 0;
   // Shows Message in the error box titled Title; returns once it is dismissed.
   virtual void ShowError(const std::string& Title, const std::string& Message) = 0;
+  // True when the application also writes each error it shows to standard
+  // error, as one line "TITLE: MESSAGE" (with the file being read before the
+  // message when the message does not name it), for a user who started the
+  // program from a terminal. (Added beside ShowError; a backend whose box is
+  // itself a line of text, as the headless one's, says no.)
+  virtual bool ErrorsToStandardError() const { return true; }
   // True when something outside the application drives the loop (a test or
   // a driver feeding events, a browser's event loop) by calling
   // TApplication::Step; Run then returns right after the first paint.

@@ -90,14 +90,43 @@ void TApplication::Present(TForm& F) {
 void TApplication::Report(const Exception& E) {
   // A frame that fails on every tick would otherwise stack one box on another.
   if (Shown.insert(E.Message()).second)
-    ShowError(E.Message());
+    Show(E.Message(), E.FileName);
 }
 
 void TApplication::ShowError(const std::string& Message) {
+  Show(Message, "");
+}
+
+namespace {
+// Text kept on one terminal line: line breaks become spaces, other control
+// bytes are written as \xHH so that none of them drives the terminal.
+std::string OneLine(const std::string& Text) {
+  std::string Line;
+  for (unsigned char C : Text) {
+    if (C == '\n' || C == '\r') {
+      Line += ' ';
+    } else if (C < 0x20 || C == 0x7f) {
+      char Hex[5];
+      std::snprintf(Hex, sizeof Hex, "\\x%02X", C);
+      Line += Hex;
+    } else {
+      Line += char(C);
+    }
+  }
+  return Line;
+}
+} // namespace
+
+void TApplication::Show(const std::string& Message, const std::string& FileName) {
+  if (!WindowSystem || WindowSystem->ErrorsToStandardError()) {
+    std::string Line = OneLine(Title) + ": ";
+    if (!FileName.empty())
+      Line += OneLine(FileName) + ": ";
+    Line += OneLine(Message) + "\n";
+    std::fputs(Line.c_str(), stderr);
+  }
   if (WindowSystem)
     WindowSystem->ShowError(Title, Message);
-  else
-    std::fprintf(stderr, "%s: %s\n", Title.c_str(), Message.c_str());
 }
 
 void TApplication::PaintForm(TForm& F) {

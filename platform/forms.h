@@ -153,7 +153,8 @@ public:
       return false;
     }
   }
-  // Shows Message in the backend's error box (on stderr without a backend).
+  // Shows Message in the backend's error box, and writes it to standard error
+  // as one line "Title: Message" (unless the backend says no: backend.h).
   void ShowError(const std::string& Message);
 
   // ---- Event delivery, from the loop and the backends ------------------------
@@ -179,8 +180,11 @@ public:
   std::string Title; // the error box's title: the executable's name
 
 private:
-  // Shows E's message, unless it was shown before.
+  // Shows E's message, unless it was shown before; its standard error line
+  // names the file E was reading when the message does not.
   void Report(const Exception& E);
+  // Shows Message, with FileName (if any) before it on standard error.
+  void Show(const std::string& Message, const std::string& FileName);
   // Presents F when it is the shown window.
   void Present(TForm& F);
   // Appends the tick's time to the tick log, when there is one.

@@ -56,8 +56,10 @@ void TBitmap::SetSize(int W, int H) {
 }
 
 void TBitmap::LoadFromFile(const std::string& Name) {
-  TFileBytes Bytes = ReadFileBytes(Name, MaxFileBytes);
-  LoadFromMemory(std::span(Bytes.Data.get(), Bytes.Size));
+  ReadingFile(Name, [&] {
+    TFileBytes Bytes = ReadFileBytes(Name, MaxFileBytes);
+    LoadFromMemory(std::span(Bytes.Data.get(), Bytes.Size));
+  });
 }
 
 void TBitmap::LoadFromMemory(std::span<const std::uint8_t> Bytes) {

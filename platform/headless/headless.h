@@ -33,6 +33,8 @@ public:
   void Present(TForm&) override {}
   // Writes "error MESSAGE" as one line to Out (line breaks become spaces).
   void ShowError(const std::string& Title, const std::string& Message) override;
+  // That line is the error's record: nothing goes to standard error.
+  bool ErrorsToStandardError() const override { return false; }
   bool HostRunsLoop() const override { return true; }
 
   // Repaints the whole window. False when no window is shown.

@@ -226,8 +226,9 @@ void TSdlBackend::CloseWindow() {
 }
 
 void TSdlBackend::ShowError(const std::string& Title, const std::string& Message) {
+  // The message itself is on standard error already (TApplication).
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Message.c_str(), Window) != 0)
-    std::fprintf(stderr, "%s: %s\n", Title.c_str(), Message.c_str());
+    std::fprintf(stderr, "%s: cannot show the error box: %s\n", Title.c_str(), SDL_GetError());
 }
 
 } // namespace
