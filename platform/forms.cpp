@@ -126,7 +126,33 @@ void TApplication::Show(const std::string& Message, const std::string& FileName)
     std::fputs(Line.c_str(), stderr);
   }
   if (WindowSystem)
+    ShowBox(Message);
+}
+
+void TApplication::ShowBox(const std::string& Message) {
+  // Each box nests a loop; frames failing with ever new messages must not
+  // nest without end: past a few boxes, a message goes to standard error only.
+  constexpr int MaxBoxes = 8;
+  if (BoxesUp >= MaxBoxes)
+    return;
+  int Box = WindowSystem->OpenErrorBox(Title, Message);
+  if (!Box) {
     WindowSystem->ShowError(Title, Message);
+    return;
+  }
+  ++BoxesUp;
+  while (!Terminated) {
+    if (!WindowOpen) { // start-up: nothing runs, the box is all there is
+      if (!WindowSystem->ErrorBoxUp(Box, TTimerSchedule::NoDeadline))
+        break;
+      continue;
+    }
+    Step();
+    if (!WindowSystem->ErrorBoxUp(Box, 0))
+      break;
+  }
+  WindowSystem->CloseErrorBox(Box);
+  --BoxesUp;
 }
 
 void TApplication::PaintForm(TForm& F) {
@@ -153,6 +179,8 @@ void TApplication::TickTimer(TTimer& T) {
 }
 
 void TApplication::MouseDown(TForm& F, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (BoxesUp > 0) // the error box is modal
+    return;
   Dispatch([&] {
     if (F.OnMouseDown)
       F.OnMouseDown(F, Button, Shift, X, Y);
@@ -180,6 +208,7 @@ void TApplication::Reset() {
   StartFailed = false;
   WindowOpen = false;
   NeedPaint = false;
+  BoxesUp = 0;
   Schedule.Clear();
   TickLog.reset();
   WindowSystem.reset();

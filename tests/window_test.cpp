@@ -224,6 +224,86 @@ TEST(Application, OtherExceptionsAreNotSwallowed) {
   EXPECT_THROW(R.Window->Tick(), std::logic_error);
 }
 
+// ---- The error box: the loop runs on under it -------------------------------------
+
+TEST(ErrorBox, TicksAndPaintsRunUnderTheBoxPressesDoNot) {
+  TRun R;
+  R.Window->BoxSteps = 3;
+  Application.CreateForm(R.Form);
+  Application.Run();
+  int Ticks = 0;
+  R.Form->Timer.OnTimer = [&](TObject&) {
+    if (++Ticks == 1)
+      throw Exception("Broken");
+    R.Form->Step("tick at " + std::to_string(R.Window->Now()));
+    if (Ticks == 2) {
+      Application.MouseDown(*R.Form, mbLeft, PressShift(mbLeft, false), 1, 2);
+      Application.RequestPaint();
+    }
+  };
+  // Three passes under the box: a tick (with the press and the paint
+  // request), the paint, a tick.
+  EXPECT_EQ(R.Window->Tick(), 1);
+  EXPECT_EQ(R.Out.str(), "error Broken\n");
+  EXPECT_EQ(R.Form->Log, Steps({"create", "paint", "tick at 66", "paint", "tick at 99"}));
+  EXPECT_EQ(R.Window->BoxesUp(), 0);
+  // With the box gone, presses arrive again.
+  R.Window->Press(mbLeft, 3, 4, false);
+  EXPECT_EQ(R.Form->Log.back(), "press");
+}
+
+TEST(ErrorBox, ANewErrorUnderTheBoxGetsABoxOfItsOwnARepeatedOneNone) {
+  TRun R;
+  R.Window->BoxSteps = 2;
+  Application.CreateForm(R.Form);
+  Application.Run();
+  const char* Messages[] = {"A", "B", "A", "B", "A"};
+  int Ticks = 0;
+  std::vector<int> BoxesSeen;
+  R.Form->Timer.OnTimer = [&](TObject&) {
+    BoxesSeen.push_back(R.Window->BoxesUp());
+    if (Ticks < 5)
+      throw Exception(Messages[Ticks++]);
+  };
+  R.Window->Tick();
+  EXPECT_EQ(R.Out.str(), "error A\nerror B\n");
+  // A's box, then B's over it; the repeats raise under them and show nothing.
+  EXPECT_EQ(BoxesSeen, (std::vector<int>{0, 1, 2, 2, 1}));
+  EXPECT_EQ(R.Window->BoxesUp(), 0);
+}
+
+TEST(ErrorBox, ACloseRequestUnderTheBoxEndsTheApplicationAndTakesTheBoxDown) {
+  TRun R;
+  R.Window->BoxSteps = 1000;
+  Application.CreateForm(R.Form);
+  Application.Run();
+  int Ticks = 0;
+  R.Form->Timer.OnTimer = [&](TObject&) {
+    if (++Ticks == 1)
+      throw Exception("Broken");
+    Application.CloseMainForm();
+  };
+  R.Window->Tick();
+  EXPECT_TRUE(Application.Terminated);
+  EXPECT_EQ(Ticks, 2);
+  EXPECT_EQ(R.Window->BoxesUp(), 0);
+  EXPECT_EQ(R.Form->Log.back(), "close");
+}
+
+TEST(ErrorBox, AFailedStartUpsBoxRunsNoLoop) {
+  struct TFailing : TProbeForm {
+    TFailing() { FailOn = "create"; }
+  };
+  TRun R;
+  R.Window->BoxSteps = 3;
+  std::unique_ptr<TFailing> Failing;
+  Application.CreateForm(Failing);
+  EXPECT_EQ(R.Window->BoxesUp(), 0);
+  EXPECT_EQ(Application.Run(), 1);
+  EXPECT_EQ(R.Out.str(), "error Broken\n");
+  EXPECT_TRUE(Failing->Log.empty());
+}
+
 TEST(HeadlessTimer, TicksEveryIntervalOnTheVirtualClock) {
   TRun R;
   Application.CreateForm(R.Form);

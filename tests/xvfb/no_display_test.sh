@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tilewalk with no display to show its window on: it says so on standard
-# error and ends with status 1 instead of running unseen. Every run is
-# bounded by timeout.
+# error and ends with status 1 instead of running unseen. A driver that
+# shows nothing is taken when the user names it, and a signal then ends the
+# game with status 0. Every run is bounded by timeout.
 #
 #   no_display_test.sh TILEWALK
 set -uo pipefail
@@ -32,4 +33,23 @@ done <<ROWS
 DISPLAY unset|-|there is no display to show it on (DISPLAY is not set)
 DISPLAY naming no server|:$free|there is no display to show it on (nothing answers at DISPLAY=:$free)
 ROWS
+# Named by the user: it runs (unseen) until a signal ends it.
+for signal in TERM INT HUP; do
+  (cd "$(dirname "$TILEWALK")" &&
+    exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy timeout 20 "$TILEWALK") \
+    2>"$work/err" &
+  runner=$!
+  game=
+  for _ in $(seq 50); do
+    game=$(pgrep -P "$runner") && break
+    sleep 0.1
+  done
+  [ -n "$game" ] || fail "SDL_VIDEODRIVER=dummy: no game process"
+  sleep 1
+  kill -0 "$game" 2>/dev/null || fail "SDL_VIDEODRIVER=dummy: the game ended by itself"
+  kill -"$signal" "$game"
+  status=0
+  wait "$runner" || status=$?
+  [ "$status" -eq 0 ] || fail "SDL_VIDEODRIVER=dummy, SIG$signal: status $status ($(cat "$work/err"))"
+done
 echo "ok"
