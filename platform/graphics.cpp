@@ -166,9 +166,11 @@ void TBitmap::SetSize(int W, int H) {
 }
 
 void TBitmap::LoadFromFile(const std::string& Name) {
-  TFileBytes Bytes =
-      OutOfResourcesOnFailure([&] { return ReadFileBytes(Name, MaxPictureFileBytes); });
-  LoadFromMemory(std::span(Bytes.Data.get(), Bytes.Size));
+  ReadingFile(Name, [&] {
+    TFileBytes Bytes =
+        OutOfResourcesOnFailure([&] { return ReadFileBytes(Name, MaxPictureFileBytes); });
+    LoadFromMemory(std::span(Bytes.Data.get(), Bytes.Size));
+  });
 }
 
 void TBitmap::LoadFromMemory(std::span<const std::uint8_t> Bytes) {
