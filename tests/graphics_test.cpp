@@ -504,6 +504,6 @@ TEST(Damage, RepeatedWholeCopyCopiesOnlyWhatChangedAndEqualsAFullCopy) {
   DamageTracking = false;
   Full.Canvas.Draw(0, 1, &Source);
   DamageTracking = true;
-  EXPECT_EQ(PictureOf(Target), PictureOf(Full));
-  EXPECT_EQ(PictureOf(Target).front(), std::vector<TColor>(40, N));
+  EXPECT_EQ(RowsOf(Target), RowsOf(Full));
+  EXPECT_EQ(RowsOf(Target).front(), std::vector<TColor>(40, N));
 }

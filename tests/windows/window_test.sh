@@ -13,7 +13,7 @@ set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 . "$here/../../scripts/xvfb.sh"
 . "$here/../../scripts/wine.sh"
-win_out=$(realpath "$1")
+win_out=$(realpath -m "$1")
 XPROBE=$(realpath "$2")
 linux_replay=$(realpath "$3")
 TILEWALK=$win_out/tilewalk.exe
