@@ -43,10 +43,12 @@ void LoadTiledMap(TMap&, const std::string&, std::vector<std::string>&) {
 }
 
 void WriteWholeFile(const std::string& Path, const std::string& Bytes) {
-  int Errno = 0;
-  std::span<const std::uint8_t> Span(reinterpret_cast<const std::uint8_t*>(Bytes.data()),
-                                     Bytes.size());
-  if (!WriteFileBytes(Path, Span, Errno))
-    throw EFOpenError("Cannot create file \"" + ExpandFileName(Path) + "\". " +
-                      SystemErrorText(Errno));
+  WriteFileBytes(SystemPath(Path),
+                 std::span(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size()));
+}
+
+std::string FolderOf(const std::string& FileName) {
+  // Either separator: Windows names keep their backslashes.
+  std::string::size_type Slash = FileName.find_last_of("/\\");
+  return Slash == std::string::npos ? std::string() : FileName.substr(0, Slash + 1);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -21,9 +22,21 @@ class TWin32Backend;
 // The one backend whose window the window procedure serves.
 TWin32Backend* Current = nullptr;
 
+// A windowed program has no standard error of its own: started from a
+// terminal, the game writes its error lines there, as on Linux. Standard
+// error sent to a file or pipe is kept.
+void UseParentConsole() {
+  HANDLE E = GetStdHandle(STD_ERROR_HANDLE);
+  if (E != nullptr && E != INVALID_HANDLE_VALUE)
+    return;
+  if (AttachConsole(ATTACH_PARENT_PROCESS) && !std::freopen("CONOUT$", "w", stderr))
+    FreeConsole();
+}
+
 class TWin32Backend : public TBackend {
 public:
   TWin32Backend() {
+    UseParentConsole();
     QueryPerformanceFrequency(&Frequency);
     QueryPerformanceCounter(&Origin);
     Current = this;

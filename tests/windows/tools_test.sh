@@ -11,7 +11,7 @@
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 . "$here/../../scripts/wine.sh"
-win_out=$(realpath "$1")
+win_out=$(realpath -m "$1")
 linux_replay=$(realpath "$2")
 script=$(realpath "$3")
 linux_level=$(realpath "$4")
