@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <windows.h>
 #include <windowsx.h>
@@ -42,6 +44,8 @@ public:
     Current = this;
   }
   ~TWin32Backend() override {
+    while (!Boxes.empty())
+      CloseErrorBox(Boxes.back()->Id);
     CloseWindow();
     if (Current == this)
       Current = nullptr;
@@ -53,6 +57,9 @@ public:
   void PumpEvents(TApplication& App, std::int64_t Until) override;
   void Present(TForm& Form) override;
   void ShowError(const std::string& Title, const std::string& Message) override;
+  int OpenErrorBox(const std::string& Title, const std::string& Message) override;
+  bool ErrorBoxUp(int Id, std::int64_t Until) override;
+  void CloseErrorBox(int Id) override;
 
   // The window procedure's work for our window; false for messages left to
   // DefWindowProcW.
@@ -61,6 +68,20 @@ public:
 private:
   void Press(TMouseButton Button, bool Double, WPARAM W, LPARAM L);
 
+  // An error box: MessageBoxW on a thread of its own, so that the game's
+  // loop runs on under it, as under a modal box of the system's own loop.
+  struct TBox {
+    int Id = 0;
+    std::wstring Title, Text;
+    HANDLE Thread = nullptr;
+    DWORD ThreadId = 0;
+  };
+  static DWORD WINAPI RunBox(void* Box);
+  // Milliseconds from now to Until, rounded up (INFINITE for no deadline).
+  DWORD WaitMs(std::int64_t Until);
+
+  std::vector<std::unique_ptr<TBox>> Boxes; // the newest last
+  int LastBoxId = 0;
   LARGE_INTEGER Frequency{};
   LARGE_INTEGER Origin{};
   HWND Window = nullptr;
@@ -139,14 +160,20 @@ void TWin32Backend::CloseWindow() {
   FineTimer = false;
 }
 
+DWORD TWin32Backend::WaitMs(std::int64_t Until) {
+  if (Until == TTimerSchedule::NoDeadline)
+    return INFINITE;
+  // Rounded up, so that the wait never ends just before the deadline and spins.
+  return DWORD(std::clamp<std::int64_t>((Until - NowUs() + 999) / 1000, 0, 0x7FFFFFFF));
+}
+
 void TWin32Backend::PumpEvents(TApplication& A, std::int64_t Until) {
-  std::int64_t Now = NowUs();
-  if (Until > Now) {
-    // Rounded up, so that the wait never ends just before the deadline and spins.
-    DWORD Ms = Until == TTimerSchedule::NoDeadline
-                   ? INFINITE
-                   : DWORD(std::min<std::int64_t>((Until - Now + 999) / 1000, 0x7FFFFFFF));
-    MsgWaitForMultipleObjectsEx(0, nullptr, Ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  if (Until > NowUs()) {
+    // The newest error box's end wakes the wait, so that its dismissal is
+    // seen at once.
+    HANDLE Box = Boxes.empty() ? nullptr : Boxes.back()->Thread;
+    MsgWaitForMultipleObjectsEx(Box ? 1 : 0, Box ? &Box : nullptr, WaitMs(Until), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
   }
   MSG M;
   while (!A.Terminated && PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) {
@@ -245,6 +272,53 @@ void TWin32Backend::Present(TForm& Form) {
     for (int I = 0; I < D.Count; ++I)
       Copy(D.Rects[std::size_t(I)]);
   ReleaseDC(Window, Dc);
+}
+
+DWORD WINAPI TWin32Backend::RunBox(void* Box) {
+  const TBox& B = *static_cast<TBox*>(Box);
+  // No owner: the game's window stays the loop's; the box stays above it.
+  MessageBoxW(nullptr, B.Text.c_str(), B.Title.c_str(),
+              MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+  return 0;
+}
+
+int TWin32Backend::OpenErrorBox(const std::string& Title, const std::string& Message) {
+  auto B = std::make_unique<TBox>();
+  B->Id = ++LastBoxId;
+  B->Title = Wide(Title);
+  B->Text = Wide(Message);
+  B->Thread = CreateThread(nullptr, 0, RunBox, B.get(), 0, &B->ThreadId);
+  if (!B->Thread)
+    return 0; // ShowError's box, then
+  Boxes.push_back(std::move(B));
+  return Boxes.back()->Id;
+}
+
+bool TWin32Backend::ErrorBoxUp(int Id, std::int64_t Until) {
+  for (const auto& B : Boxes)
+    if (B->Id == Id)
+      return WaitForSingleObject(B->Thread, WaitMs(Until)) == WAIT_TIMEOUT;
+  return false;
+}
+
+void TWin32Backend::CloseErrorBox(int Id) {
+  auto It = std::find_if(Boxes.begin(), Boxes.end(), [&](const auto& B) { return B->Id == Id; });
+  if (It == Boxes.end())
+    return;
+  TBox& B = **It;
+  // A box still up (the game ends under it) is closed as its close button would.
+  EnumThreadWindows(
+      B.ThreadId,
+      [](HWND W, LPARAM) -> BOOL {
+        PostMessageW(W, WM_CLOSE, 0, 0);
+        return TRUE;
+      },
+      0);
+  // The thread reads the box's texts: it must be gone before they are.
+  if (WaitForSingleObject(B.Thread, 5000) == WAIT_TIMEOUT)
+    TerminateThread(B.Thread, 0);
+  CloseHandle(B.Thread);
+  Boxes.erase(It);
 }
 
 void TWin32Backend::ShowError(const std::string& Title, const std::string& Message) {
