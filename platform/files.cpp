@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/errors.h"
+#include "platform/read_growing.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -152,25 +153,15 @@ TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit) {
   std::size_t Capacity = S_ISREG(St.st_mode)
                              ? std::min<std::size_t>(std::size_t(St.st_size) + 1, Limit)
                              : std::size_t(1) << 16;
-  TFileBytes B{std::make_unique_for_overwrite<std::uint8_t[]>(Capacity), 0};
-  while (B.Size < Limit) {
-    if (B.Size == Capacity) {
-      std::size_t Grown = std::min(Capacity * 2, Limit);
-      auto Bigger = std::make_unique_for_overwrite<std::uint8_t[]>(Grown);
-      std::memcpy(Bigger.get(), B.Data.get(), B.Size);
-      B.Data = std::move(Bigger);
-      Capacity = Grown;
-    }
-    ssize_t Got = ::read(F.Get(), B.Data.get() + B.Size, Capacity - B.Size);
-    if (Got < 0 && errno == EINTR)
-      continue;
+  return ReadGrowing(Capacity, Limit, [&](std::uint8_t* Into, std::size_t Count) {
+    ssize_t Got;
+    do
+      Got = ::read(F.Get(), Into, Count);
+    while (Got < 0 && errno == EINTR);
     if (Got < 0)
       throw EReadError();
-    if (Got == 0)
-      break;
-    B.Size += std::size_t(Got);
-  }
-  return B;
+    return std::size_t(Got);
+  });
 }
 
 namespace {

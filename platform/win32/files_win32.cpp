@@ -5,6 +5,7 @@
 #include "platform/files.h"
 
 #include "platform/errors.h"
+#include "platform/read_growing.h"
 #include "platform/win32/wide.h"
 
 #include <algorithm>
@@ -167,10 +168,21 @@ TFileHandle::~TFileHandle() {
 
 namespace {
 
-[[noreturn]] void CannotOpen(const std::string& Name, int Err) {
-  const std::string Reason = SystemErrorText(Err);
+[[noreturn]] void CannotOpen(const std::string& Name, const std::string& Reason) {
   throw EFOpenError("Cannot open file \"" + Printable(ExpandFileName(Name)) + "\". " + Reason,
                     Reason);
+}
+
+[[noreturn]] void CannotOpen(const std::string& Name, int Err) {
+  CannotOpen(Name, SystemErrorText(Err));
+}
+
+// True when Path names something that is no file on a disk (a device such
+// as NUL or CON, a pipe).
+bool IsStream(const std::wstring& Path) {
+  THandle H(CreateFileW(Path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return H.Get() != INVALID_HANDLE_VALUE && GetFileType(H.Get()) != FILE_TYPE_DISK;
 }
 
 } // namespace
@@ -212,39 +224,30 @@ int OpenForReading(const std::string& Path) {
 
 TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit) {
   TFileHandle F(OpenForReading(SystemPath(Name)));
-  if (F.Get() < 0)
-    CannotOpen(Name, errno);
+  if (F.Get() < 0) {
+    int Err = errno;
+    // A device could feed bytes for ever or take them from someone else: no
+    // picture comes from one (OpenForReading refuses it as access denied).
+    if (Err == EACCES && IsStream(Wide(SystemPath(Name))))
+      CannotOpen(Name, "Not a regular file");
+    CannotOpen(Name, Err);
+  }
   HANDLE H = reinterpret_cast<HANDLE>(_get_osfhandle(F.Get()));
   LARGE_INTEGER Size{};
   bool IsFile = GetFileType(H) == FILE_TYPE_DISK && GetFileSizeEx(H, &Size);
-  // A file is read in one piece of its own size; a pipe grows its buffer as
-  // bytes come, up to the same bound.
   std::size_t Capacity = IsFile ? std::size_t(std::min<std::uint64_t>(
                                       std::uint64_t(Size.QuadPart) + 1, std::uint64_t(Limit)))
                                 : std::size_t(1) << 16;
-  Capacity = std::max<std::size_t>(Capacity, 1);
-  TFileBytes B{std::make_unique_for_overwrite<std::uint8_t[]>(Capacity), 0};
-  while (B.Size < Limit) {
-    if (B.Size == Capacity) {
-      std::size_t Grown = std::min(Capacity * 2, Limit);
-      auto Bigger = std::make_unique_for_overwrite<std::uint8_t[]>(Grown);
-      std::memcpy(Bigger.get(), B.Data.get(), B.Size);
-      B.Data = std::move(Bigger);
-      Capacity = Grown;
-    }
-    DWORD Want = DWORD(std::min<std::size_t>(Capacity - B.Size, 1u << 30));
+  return ReadGrowing(Capacity, Limit, [&](std::uint8_t* Into, std::size_t Count) {
     DWORD Got = 0;
-    if (!ReadFile(H, B.Data.get() + B.Size, Want, &Got, nullptr)) {
+    if (!ReadFile(H, Into, DWORD(std::min<std::size_t>(Count, 1u << 30)), &Got, nullptr)) {
       // A pipe whose writer has gone has simply ended.
       if (GetLastError() == ERROR_BROKEN_PIPE)
-        break;
+        return std::size_t(0);
       throw EReadError();
     }
-    if (Got == 0)
-      break;
-    B.Size += Got;
-  }
-  return B;
+    return std::size_t(Got);
+  });
 }
 
 namespace {
@@ -270,14 +273,6 @@ DWORD WriteAll(HANDLE H, std::span<const std::uint8_t> Bytes) {
   return 0;
 }
 
-// True when Path names something that is no file on a disk (a device such
-// as NUL, a pipe): that is written in place, as it cannot be replaced.
-bool IsStream(const std::wstring& Path) {
-  THandle H(CreateFileW(Path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  return H.Get() != INVALID_HANDLE_VALUE && GetFileType(H.Get()) != FILE_TYPE_DISK;
-}
-
 // A new scratch file in the folder of Path, removed on the way out unless
 // it has taken Path's place.
 struct TNewFile {
@@ -293,6 +288,7 @@ struct TNewFile {
 
 void WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes) {
   std::wstring Target = Wide(Path);
+  // A device or a pipe cannot be replaced: it is written in place.
   if (IsStream(Target)) {
     THandle H(CreateFileW(Target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
