@@ -1,9 +1,9 @@
 // tilewalk: the game on the desktop.
 #include "game/game.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/desktop.h"
 
 int main() {
-  Application.Initialize(MakeSdlBackend());
+  Application.Initialize(MakeDesktopBackend());
   Application.CreateForm(MainForm);
   return Application.Run();
 }

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include "platform/desktop.h"
 #include "platform/sdl/error_box.h"
 #include "platform/sdl/signals.h"
 
@@ -323,4 +324,8 @@ void TSdlBackend::CloseErrorBox(int Id) {
 std::unique_ptr<TBackend> MakeSdlBackend() {
   RunErrorBoxProcess();
   return std::make_unique<TSdlBackend>();
+}
+
+std::unique_ptr<TBackend> MakeDesktopBackend() {
+  return MakeSdlBackend();
 }

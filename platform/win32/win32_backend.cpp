@@ -1,5 +1,6 @@
 #include "platform/win32/win32_backend.h"
 
+#include "platform/desktop.h"
 #include "platform/win32/wide.h"
 
 #include <algorithm>
@@ -329,4 +330,8 @@ void TWin32Backend::ShowError(const std::string& Title, const std::string& Messa
 
 std::unique_ptr<TBackend> MakeWin32Backend() {
   return std::make_unique<TWin32Backend>();
+}
+
+std::unique_ptr<TBackend> MakeDesktopBackend() {
+  return MakeWin32Backend();
 }

@@ -4,24 +4,27 @@
 # jumps, a left press that puts the marker where it was pressed, the close
 # request ending with status 0, and a failed start-up: its error box, whose
 # text is the Linux build's error (the replay tool's, with the Windows name of
-# the same file), then status 1 once it is closed. (Its line on standard
-# error is not looked for: Wine gives a windowed program none.) Every wait is bounded and
-# the server and Wine go away on every path. Status 77 (skipped) when there
-# is no Windows build or no Wine.
+# the same file), then status 1 once it is closed (its line on standard
+# error is not looked for: Wine gives a windowed program none); and an error
+# box over the running loop, under which frames go on and presses wait.
+# Every wait is bounded and the server and Wine go away on every path.
+# Status 77 (skipped) when there is no Windows build or no Wine.
 #
-#   window_test.sh WINDOWS_OUT XPROBE LINUX_REPLAY
+#   window_test.sh WINDOWS_OUT XPROBE LINUX_REPLAY BOX_PROBE_EXE
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
 . "$here/../../scripts/xvfb.sh"
 . "$here/../../scripts/wine.sh"
+. "$here/../xvfb/window_checks.sh"
 win_out=$(realpath -m "$1")
 XPROBE=$(realpath "$2")
 linux_replay=$(realpath "$3")
+BOX_PROBE=$(realpath -m "$4")
 TILEWALK=$win_out/tilewalk.exe
-NAVY=000080 WHITE=FFFFFF
-LEFT=192 TOP=114 # the window's designed place
+WHITE=FFFFFF
+shot_name=tilewalk-windows-test
 
-if [ ! -f "$TILEWALK" ]; then
+if [ ! -f "$TILEWALK" ] || [ ! -f "$BOX_PROBE" ]; then
   echo "no Windows build in $win_out (./windows.sh makes one): skipped"
   exit 77
 fi
@@ -31,55 +34,15 @@ xvfb_scratch
 trap 'wine_stop; xvfb_cleanup' EXIT
 work=$(realpath "$work")
 
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -n "${DISPLAY:-}" ]; then
-    "$XPROBE" shot "$work/screen.ppm" 2>/dev/null &&
-      cp "$work/screen.ppm" "${TMPDIR:-/tmp}/tilewalk-windows-test.ppm" &&
-      echo "screen saved in ${TMPDIR:-/tmp}/tilewalk-windows-test.ppm" >&2
-  fi
-  exit 1
-}
-
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages.sh lists it)"
 done
 start_xvfb "$work" 1280x800x24 || fail "no X server"
 wine_prefix "$win_out/../wine" || fail "no Wine prefix"
 
-pixels() { # X Y [X Y ...]: the window pixels, one a line
-  local args=() i
-  for ((i = 1; i < $#; i += 2)); do
-    args+=($((LEFT + ${!i})) $((TOP + ${*:i+1:1})))
-  done
-  "$XPROBE" pixel "${args[@]}"
-}
-expect_pixel() { # X Y COLOUR WHAT
-  local got
-  got=$(pixels "$1" "$2")
-  [ "$got" = "$3" ] || fail "$4: window pixel ($1, $2) is $got, expected $3"
-}
-expect_not_pixel() { # X Y COLOUR WHAT
-  local got
-  got=$(pixels "$1" "$2")
-  [ "$got" != "$3" ] || fail "$4: window pixel ($1, $2) is $got"
-}
-
 start_game() { # [FOLDER]: run the game there (default: its own folder); stderr in $work/stderr
   (cd "${1:-$win_out}" && exec timeout 120 wine "$TILEWALK" 2>"$work/stderr") &
   game=$!
-}
-
-wait_exit() { # WHAT [STATUS]: the game ends with STATUS (default 0) within 10 s
-  local status=0 want=${2:-0}
-  for _ in $(seq 100); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game" 2>/dev/null && fail "$1: the game did not end"
-  wait "$game" || status=$?
-  game=
-  [ "$status" -eq "$want" ] || fail "$1: the game ended with status $status, expected $want"
 }
 
 # The hero's column at the left edge, where it lands after the start: the
@@ -90,8 +53,8 @@ for x in 2 7 12 17 22; do
   for y in 350 365 380 395 410; do sky+=("$x" "$y"); done
   for y in 430 437 444; do ground+=("$x" "$y"); done
 done
-sky_is_clear() { ! pixels "${sky[@]}" | grep -qv "^$WHITE$"; }
-someone_stands() { pixels "${ground[@]}" | grep -qv "^$WHITE$"; }
+sky_is_clear() { ! pixel "${sky[@]}" | grep -qv "^$WHITE$"; }
+someone_stands() { pixel "${ground[@]}" | grep -qv "^$WHITE$"; }
 wait_for() { # MS TEST...: polls TEST until it holds, at most MS ms
   local end=$(($(date +%s%N) / 1000000 + $1))
   shift
@@ -107,18 +70,8 @@ in_the_air() { ! sky_is_clear; }
 start_game
 "$XPROBE" find MainForm 30000 >"$work/window" || fail "no window named MainForm appeared"
 "$XPROBE" wait-pixel $LEFT $TOP $NAVY 10000 || fail "the window was never painted navy"
-read -r wid x y w h <"$work/window"
-[ "$x $y $w $h" = "$LEFT $TOP 800 600" ] || fail "window at ($x, $y) sized $w x $h"
-expect_pixel 0 0 $NAVY "top band"
-expect_pixel 799 99 $NAVY "top band"
-expect_pixel 0 500 $NAVY "bottom band"
-expect_pixel 799 599 $NAVY "bottom band"
-expect_not_pixel 400 100 $NAVY "buffer"
-expect_not_pixel 400 499 $NAVY "buffer"
-expect_not_pixel -1 50 $NAVY "left of the window"
-expect_not_pixel 800 50 $NAVY "right of the window"
-expect_not_pixel 400 -1 $NAVY "above the window"
-expect_not_pixel 400 600 $NAVY "below the window"
+expect_placement "$work/window"
+read -r wid _ <"$work/window"
 
 # ---- A right press jumps --------------------------------------------------------
 # The hero falls from the top onto the ground first (about 2 s); it shows in
@@ -131,11 +84,7 @@ wait_for 3000 in_the_air || fail "no jump after the right press"
 wait_for 5000 landed || fail "the hero did not come down from its jump"
 
 # ---- A left press puts the marker's centre where it was pressed --------------
-timeout 10 xdotool mousemove $((LEFT + 400)) $((TOP + 300)) click 1 || fail "xdotool could not press"
-"$XPROBE" wait-pixel $((LEFT + 400)) $((TOP + 300)) 000000 5000 ||
-  fail "no marker centre at the pressed point (it shows $(pixels 400 300))"
-expect_pixel 405 305 $WHITE "marker square"
-expect_pixel 400 50 $NAVY "top band after the press"
+expect_marker
 
 # ---- The close request ---------------------------------------------------------
 "$XPROBE" close "$wid" || fail "could not send the close request"
@@ -161,4 +110,28 @@ grep -qF "MSGBOX_OnInit L\"$escaped\"" "$work/stderr" ||
 read -r box _ <"$work/box"
 "$XPROBE" close "$box" || fail "could not close the error box"
 wait_exit "failed start-up" 1
+
+# ---- An error box while the loop runs: frames go on, presses wait ---------------
+# box_probe.exe (tests/xvfb/box_probe.cpp) at (0, 0) fails its fifth tick.
+(cd "$work" && exec timeout 120 wine "$BOX_PROBE" 5 2>"$work/stderr") &
+game=$!
+"$XPROBE" find box_probe 30000 >"$work/box" || fail "no error box over the running loop"
+first=$("$XPROBE" pixel 1 1)
+sleep 0.3
+[ "$("$XPROBE" pixel 1 1)" != "$first" ] || fail "no frame ran under the error box"
+timeout 10 xdotool mousemove 55 55 click 1 || fail "xdotool could not press"
+sleep 0.3
+[ "$("$XPROBE" pixel 55 55)" != FFFFFF ] || fail "a press reached the window under the error box"
+read -r box _ <"$work/box"
+"$XPROBE" close "$box" || fail "could not close the error box"
+for _ in $(seq 50); do
+  "$XPROBE" find box_probe 0 >/dev/null || break
+  sleep 0.1
+done
+timeout 10 xdotool mousemove 55 55 click 1 || fail "xdotool could not press"
+"$XPROBE" wait-pixel 55 55 FFFFFF 5000 || fail "a press after the box was closed did not arrive"
+"$XPROBE" find BoxProbe 0 >"$work/probe" || fail "the probe's window is gone"
+read -r probe _ <"$work/probe"
+"$XPROBE" close "$probe" || fail "could not send the close request"
+wait_exit "close request after the error box"
 echo "ok"

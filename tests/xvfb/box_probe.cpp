@@ -1,11 +1,12 @@
-// box_probe: a window on the desktop backend whose frames can be watched
-// from outside while an error box is up. Every tick fills the window with a
-// colour that counts the ticks (red = ticks & 255, green = ticks >> 8, blue
-// 0x40); the tick FAIL_TICK (the first argument) raises "Broken on purpose",
-// so the error box comes up with the loop running under it. A press paints
-// the 10 x 10 square at (50, 50) white, so a test sees whether it arrived.
+// box_probe: a window on the desktop backend (SDL2; Win32 in the Windows
+// build) whose frames can be watched from outside while an error box is up.
+// Every tick fills the window with a colour that counts the ticks (red =
+// ticks & 255, green = ticks >> 8, blue 0x40); the tick FAIL_TICK (the first
+// argument) raises "Broken on purpose", so the error box comes up with the
+// loop running under it. A press paints the 10 x 10 square at (50, 50)
+// white, so a test sees whether it arrived.
+#include "platform/desktop.h"
 #include "platform/forms.h"
-#include "platform/sdl/sdl_backend.h"
 
 #include <cstdlib>
 #include <memory>
@@ -47,7 +48,7 @@ std::unique_ptr<TProbe> Probe;
 } // namespace
 
 int main(int Argc, char** Argv) {
-  Application.Initialize(MakeSdlBackend());
+  Application.Initialize(MakeDesktopBackend());
   Application.CreateForm(Probe);
   Probe->FailTick = Argc > 1 ? std::atoi(Argv[1]) : 0;
   return Application.Run();

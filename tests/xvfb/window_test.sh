@@ -13,23 +13,12 @@
 #   window_test.sh TILEWALK XPROBE BOX_PROBE
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/window_checks.sh"
 TILEWALK=$(realpath "$1")
 XPROBE=$(realpath "$2")
 BOX_PROBE=$(realpath "$3")
-NAVY=000080
-LEFT=192 TOP=114 # the window's designed place
 
 xvfb_scratch
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -n "${DISPLAY:-}" ]; then
-    "$XPROBE" shot "$work/screen.ppm" 2>/dev/null &&
-      cp "$work/screen.ppm" "${TMPDIR:-/tmp}/tilewalk-window-test.ppm" &&
-      echo "screen saved in ${TMPDIR:-/tmp}/tilewalk-window-test.ppm" >&2
-  fi
-  exit 1
-}
 
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages.sh lists it)"
@@ -37,18 +26,6 @@ done
 
 start_xvfb "$work" 1280x800x24 || fail "no X server"
 export SDL_VIDEODRIVER=x11
-
-pixel() { "$XPROBE" pixel $(($LEFT + $1)) $(($TOP + $2)); }
-expect_pixel() { # X Y COLOUR WHAT: window pixel (X, Y) is COLOUR
-  local got
-  got=$(pixel "$1" "$2")
-  [ "$got" = "$3" ] || fail "$4: window pixel ($1, $2) is $got, expected $3"
-}
-expect_not_pixel() { # X Y COLOUR WHAT
-  local got
-  got=$(pixel "$1" "$2")
-  [ "$got" != "$3" ] || fail "$4: window pixel ($1, $2) is $got"
-}
 
 start_game() { # [FOLDER [PROGRAM ARG...]]: run the game there (default: its own folder)
   local folder=${1:-$(dirname "$TILEWALK")}
@@ -111,41 +88,13 @@ show_game() {
   "$XPROBE" wait-pixel $LEFT $TOP $NAVY 10000 || fail "the window was never painted navy"
 }
 
-wait_exit() { # WHAT [STATUS]: the game ends with STATUS (default 0) within 10 s
-  local status=0 want=${2:-0}
-  for _ in $(seq 100); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game" 2>/dev/null && fail "$1: the game did not end"
-  wait "$game" || status=$?
-  game=
-  [ "$status" -eq "$want" ] || fail "$1: the game ended with status $status, expected $want"
-}
-
 # ---- Placement, bands and buffer -------------------------------------------
 show_game
-read -r wid x y w h <"$work/window"
-[ "$x $y $w $h" = "$LEFT $TOP 800 600" ] || fail "window at ($x, $y) sized $w x $h"
-expect_pixel 0 0 $NAVY "top band"
-expect_pixel 799 99 $NAVY "top band"
-expect_pixel 0 500 $NAVY "bottom band"
-expect_pixel 799 599 $NAVY "bottom band"
-expect_not_pixel 400 100 $NAVY "buffer"
-expect_not_pixel 400 499 $NAVY "buffer"
-# Just outside the window the screen is not the window's.
-expect_not_pixel -1 50 $NAVY "left of the window"
-expect_not_pixel 800 50 $NAVY "right of the window"
-expect_not_pixel 400 -1 $NAVY "above the window"
-expect_not_pixel 400 600 $NAVY "below the window"
+expect_placement "$work/window"
+read -r wid _ <"$work/window"
 
 # ---- A left press puts the marker's centre where it was pressed --------------
-timeout 10 xdotool mousemove $(($LEFT + 400)) $(($TOP + 300)) click 1 ||
-  fail "xdotool could not press"
-"$XPROBE" wait-pixel $(($LEFT + 400)) $(($TOP + 300)) 000000 5000 ||
-  fail "no marker centre at the pressed point (it shows $(pixel 400 300))"
-expect_pixel 405 305 FFFFFF "marker square"
-expect_pixel 400 50 $NAVY "top band after the press"
+expect_marker
 
 # ---- The window manager's close request --------------------------------------
 "$XPROBE" close "$wid" || fail "could not send the close request"

@@ -1,0 +1,77 @@
+# shellcheck shell=bash
+# What the real-window tests (this folder's and tests/windows/) check of the
+# game's window, through xprobe on their private X server (sourced). The
+# caller sets XPROBE, work (its scratch folder) and game (the pid of the game
+# under timeout), and may set shot_name, the file fail saves the screen in.
+NAVY=000080
+LEFT=192 TOP=114 # the window's designed place
+
+fail() {
+  echo "FAIL: $*" >&2
+  local shot=${TMPDIR:-/tmp}/${shot_name:-tilewalk-window-test}.ppm
+  if [ -n "${DISPLAY:-}" ]; then
+    "$XPROBE" shot "$work/screen.ppm" 2>/dev/null && cp "$work/screen.ppm" "$shot" &&
+      echo "screen saved in $shot" >&2
+  fi
+  exit 1
+}
+
+pixel() { # X Y [X Y ...]: the window pixels as RRGGBB, one a line
+  local args=() i
+  for ((i = 1; i < $#; i += 2)); do
+    args+=($((LEFT + ${!i})) $((TOP + ${*:i+1:1})))
+  done
+  "$XPROBE" pixel "${args[@]}"
+}
+expect_pixel() { # X Y COLOUR WHAT: window pixel (X, Y) is COLOUR
+  local got
+  got=$(pixel "$1" "$2")
+  [ "$got" = "$3" ] || fail "$4: window pixel ($1, $2) is $got, expected $3"
+}
+expect_not_pixel() { # X Y COLOUR WHAT
+  local got
+  got=$(pixel "$1" "$2")
+  [ "$got" != "$3" ] || fail "$4: window pixel ($1, $2) is $got"
+}
+
+# expect_placement WINDOW: the window xprobe found ("ID X Y W H" in file
+# WINDOW) stands at its place with its size, navy bands above and below the
+# buffer, and the screen around it is not the window's.
+expect_placement() {
+  local wid x y w h
+  read -r wid x y w h <"$1"
+  [ "$x $y $w $h" = "$LEFT $TOP 800 600" ] || fail "window at ($x, $y) sized $w x $h"
+  expect_pixel 0 0 $NAVY "top band"
+  expect_pixel 799 99 $NAVY "top band"
+  expect_pixel 0 500 $NAVY "bottom band"
+  expect_pixel 799 599 $NAVY "bottom band"
+  expect_not_pixel 400 100 $NAVY "buffer"
+  expect_not_pixel 400 499 $NAVY "buffer"
+  expect_not_pixel -1 50 $NAVY "left of the window"
+  expect_not_pixel 800 50 $NAVY "right of the window"
+  expect_not_pixel 400 -1 $NAVY "above the window"
+  expect_not_pixel 400 600 $NAVY "below the window"
+}
+
+# expect_marker: a left press at window (400, 300) puts the marker's centre
+# there (its black cross on a white square); the bands stay.
+expect_marker() {
+  timeout 10 xdotool mousemove $((LEFT + 400)) $((TOP + 300)) click 1 ||
+    fail "xdotool could not press"
+  "$XPROBE" wait-pixel $((LEFT + 400)) $((TOP + 300)) 000000 5000 ||
+    fail "no marker centre at the pressed point (it shows $(pixel 400 300))"
+  expect_pixel 405 305 FFFFFF "marker square"
+  expect_pixel 400 50 $NAVY "top band after the press"
+}
+
+wait_exit() { # WHAT [STATUS]: the game ends with STATUS (default 0) within 10 s
+  local status=0 want=${2:-0}
+  for _ in $(seq 100); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game" 2>/dev/null && fail "$1: the game did not end"
+  wait "$game" || status=$?
+  game=
+  [ "$status" -eq "$want" ] || fail "$1: the game ended with status $status, expected $want"
+}
