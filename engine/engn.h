@@ -53,9 +53,15 @@ struct TMap {
 // Largest column and row count a level may have.
 constexpr int MaxMapSide = 256;
 
+// True for the counts InitMap refuses as negative: a negative column count,
+// or a negative row count with a column to size.
+constexpr bool NegativeMapSize(int Cols, int Rows) {
+  return Cols < 0 || (Rows < 0 && Cols >= 1);
+}
+
 // Sizes M to Cols x Rows (1 to 256 each): view (0, 0), pictures -1, blocks 0.
-// Raises ERangeError, layers untouched, for a negative column count, a
-// negative row count with a column to size, or a count above 256.
+// Raises ERangeError, layers untouched, for a NegativeMapSize or a count
+// above 256.
 void InitMap(TMap& M, int Cols, int Rows);
 // Reads the level file FileName (relative to the working directory) into M,
 // whose layers are empty. Raises EInOutError: 2 a missing file, 3 a missing

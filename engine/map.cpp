@@ -53,10 +53,10 @@ void InitMap(TMap& M, int Cols, int Rows) {
   // Wrapping, as the 32-bit fields do: a count of -2147483648 must not overflow.
   M.LastCol = int(unsigned(Cols) - 1u);
   M.LastRow = int(unsigned(Rows) - 1u);
-  // Sizing refuses a negative column count, and a negative row count once
-  // there is a column to give it to; counts past the 8-bit fill counters are
-  // refused the same way rather than allocated.
-  if (Cols < 0 || (Rows < 0 && Cols >= 1) || Cols > MaxMapSide || Rows > MaxMapSide)
+  // A negative row count means nothing until there is a column to give it
+  // to; counts above MaxMapSide are refused the same way rather than
+  // allocated.
+  if (NegativeMapSize(Cols, Rows) || Cols > MaxMapSide || Rows > MaxMapSide)
     throw ERangeError();
   int Height = std::max(Rows, 0);
   OutOfResourcesOnFailure([&] {

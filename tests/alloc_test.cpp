@@ -157,19 +157,8 @@ TEST(LevelAlloc, ALevelThatCannotBeAllocatedIsOutOfResources) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TMap M;
-    ResetAllocationWatch();
-    FailAllocationsFrom(C.FailFrom);
-    std::string Got;
-    try {
-      C.Load(M);
-      Got = "no error";
-    } catch (const EOutOfResources& E) {
-      Got = E.Message();
-    } catch (const std::exception& E) {
-      Got = std::string("another error: ") + E.what();
-    }
-    ResetAllocationWatch();
-    EXPECT_EQ(Got, "Out of system resources");
+    EXPECT_EQ(WhatFailingAllocationsRaise(C.FailFrom, [&] { C.Load(M); }),
+              "Out of system resources");
   }
 }
 

@@ -1,5 +1,7 @@
 #include "tests/alloc_watch.h"
 
+#include "platform/errors.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -49,6 +51,22 @@ long AllocationCount() {
 
 std::size_t LargestAllocation() {
   return Largest;
+}
+
+std::string WhatFailingAllocationsRaise(std::size_t Size, const std::function<void()>& Run) {
+  ResetAllocationWatch();
+  FailAllocationsFrom(Size);
+  std::string Got;
+  try {
+    Run();
+    Got = "no error";
+  } catch (const EOutOfResources& E) {
+    Got = E.Message();
+  } catch (const std::exception& E) {
+    Got = std::string("another error: ") + E.what();
+  }
+  ResetAllocationWatch();
+  return Got;
 }
 
 void* operator new(std::size_t Size) {

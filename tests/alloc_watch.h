@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string>
 
 // Starts counting afresh: no allocations, the largest of size 0, none failing.
 void ResetAllocationWatch();
@@ -15,3 +17,8 @@ void FailAllocationsFrom(std::size_t Size);
 long AllocationCount();
 // The size of the largest single allocation since the last reset.
 std::size_t LargestAllocation();
+
+// Runs Run with every allocation of Size bytes or more failing, then lets
+// them succeed again; gives the message of the EOutOfResources it raised,
+// "no error", or "another error: " and what it raised instead.
+std::string WhatFailingAllocationsRaise(std::size_t Size, const std::function<void()>& Run);

@@ -617,19 +617,7 @@ TEST(BmpDecode, AnAllocationTheSystemRefusesIsOutOfResources) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    ResetAllocationWatch();
-    FailAllocationsFrom(Limit);
-    std::string Got;
-    try {
-      C.Run();
-      Got = "no error";
-    } catch (const EOutOfResources& E) {
-      Got = E.Message();
-    } catch (const std::exception& E) {
-      Got = std::string("another error: ") + E.what();
-    }
-    ResetAllocationWatch();
-    EXPECT_EQ(Got, "Out of system resources");
+    EXPECT_EQ(WhatFailingAllocationsRaise(Limit, C.Run), "Out of system resources");
     EXPECT_TRUE(B.Empty()) << "the image stays as it was";
   }
 }
