@@ -144,6 +144,19 @@ await check('the page loads with no console error and shows the navy bands and t
   return Errors.length ? `console: ${Errors.join(' | ')}` : Why;
 });
 
+await check('on the browser\'s own clock the frames go on and a click shows its marker', async () => {
+  const { Page, Errors } = await open(Browser, Server.Url);
+  const Box = await Page.locator('#canvas').boundingBox();
+  await Page.mouse.click(Box.x + 437.5, Box.y + 263.5);
+  const Seen = await Page.evaluate(() => Module._tilewalk_presents());
+  await Page.waitForFunction((N) => Module._tilewalk_presents() >= N + 10, Seen, { timeout: 10000 });
+  const P = await canvasPixels(Page);
+  await Page.close();
+  const I = (263 * 800 + 437) * 4;
+  if (P.Rgba[I] || P.Rgba[I + 1] || P.Rgba[I + 2]) return 'no marker at the click';
+  return Errors.length ? `console: ${Errors.join(' | ')}` : '';
+});
+
 await check('frames after a walk, a jump and a screen advance are pixel-identical to the replay\'s shots', async () => {
   const Want = replay(Walkthrough);
   if (!/ViewCol=16/.test(Want.Out)) return 'the script no longer reaches screen 2';
