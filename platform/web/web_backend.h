@@ -9,8 +9,11 @@
 // (a tick may come a millisecond or so late, never early, never twice); a
 // press is handled at once in its own pass of the loop. The error box cannot
 // hold the program up: ShowError returns at once, ticks go on behind the
-// box, and a second message joins the one already shown. There is no close
-// request (closing the tab ends everything) and no key handling.
+// box, and a second message joins the one already shown. A tab in the
+// background gets its timeouts held back by the browser (to about one a
+// second), so the game runs slowly there, one tick per timeout, never in a
+// burst when the tab comes back. There is no close request (closing the tab
+// ends everything) and no key handling.
 //
 // A page opened with "?test" in its address runs on a virtual clock that
 // moves only through tilewalk_test_frames (web_hooks.h), for tests and
