@@ -10,8 +10,8 @@
 // press is handled at once in its own pass of the loop. The error box cannot
 // hold the program up: ShowError returns at once, ticks go on behind the
 // box, and a second message joins the one already shown. A tab in the
-// background gets its timeouts held back by the browser (to about one a
-// second), so the game runs slowly there, one tick per timeout, never in a
+// background gets its timeouts held back by the browser (to one a second
+// or fewer), so the game runs slowly there, one tick per timeout, never in a
 // burst when the tab comes back. There is no close request (closing the tab
 // ends everything) and no key handling.
 //
