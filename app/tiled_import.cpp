@@ -555,7 +555,7 @@ std::string FolderOf(const std::string& FileName) {
 }
 
 void WriteWholeFile(const std::string& Path, const std::string& Bytes) {
-  WriteFileBytes(SystemPath(Path),
+  WriteFileBytes(Path,
                  std::span(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size()));
 }
 
