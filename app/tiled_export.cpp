@@ -4,6 +4,7 @@
 // tile for each block value other than 0 and 1. A tile whose id is not its
 // level value carries the value as its "value" property, which the import
 // reads back, so every value a level may hold survives the trip.
+#include "app/level_files.h"
 #include "app/level_picture.h"
 #include "app/tiled.h"
 
@@ -11,6 +12,7 @@
 #include "platform/files.h"
 
 #include <pugixml.hpp>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -20,32 +22,53 @@
 
 namespace {
 
-struct TSlotFile {
-  const char* Source; // as the tileset names it, beside the map
-  bool Transparent;   // the game keys it on its pixel (1, 1)
-};
-
-// The game's picture slots 0 to 3, in slot order.
-constexpr std::array<TSlotFile, 4> SlotFiles = {{
-    {"Data/Tree.bmp", true},
-    {"Data/Plat.bmp", false},
-    {"Data/Cloud.bmp", true},
-    {"Data/Finish.bmp", true},
-}};
-constexpr int SlotCount = 5; // slots 0 to 4; slot 4 holds no picture
+constexpr int SlotCount = LevelSlotCount;
+const auto& SlotFiles = LevelTileFiles;
 
 // Pictures the export writes beside the map for tiles with no picture of
-// their own: one keyed away completely (the game draws nothing there either),
-// and the two block tiles.
-constexpr const char* EmptyPicture = "tilewalk-empty.bmp";
+// their own: one wholly clear (the game draws nothing there either; a PNG,
+// as Tiled keys no tile of an image collection), and the two block tiles.
+constexpr const char* EmptyPicture = "tilewalk-empty.png";
 constexpr const char* SolidPicture = "tilewalk-solid.bmp";
 constexpr const char* OtherBlockPicture = "tilewalk-block.bmp";
-constexpr TColor EmptyKey = RGBColor(255, 0, 255);
 
 std::string HexColor(TColor C) {
   char S[8];
   std::snprintf(S, sizeof S, "%02x%02x%02x", GetRValue(C), GetGValue(C), GetBValue(C));
   return S;
+}
+
+void AppendBigEndian(std::string& Out, std::uint32_t V) {
+  for (int Shift = 24; Shift >= 0; Shift -= 8)
+    Out += char((V >> Shift) & 0xFF);
+}
+
+void AppendPngChunk(std::string& Out, const char* Type, const std::string& Data) {
+  AppendBigEndian(Out, std::uint32_t(Data.size()));
+  std::string Body = std::string(Type) + Data;
+  Out += Body;
+  AppendBigEndian(
+      Out, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(Body.data()), uInt(Body.size()))));
+}
+
+// A 50 x 50 PNG picture, every pixel clear.
+std::string ClearCellPng() {
+  constexpr int N = LevelPictureCell;
+  std::string Header;
+  AppendBigEndian(Header, N);
+  AppendBigEndian(Header, N);
+  Header += std::string("\x08\x06\x00\x00\x00", 5);     // 8-bit RGBA, no interlace
+  std::string Rows(std::size_t(N) * (1 + 4 * N), '\0'); // filter 0, all bytes 0
+  uLongf Size = compressBound(uLong(Rows.size()));
+  std::string Packed(Size, '\0');
+  compress(reinterpret_cast<Bytef*>(Packed.data()), &Size,
+           reinterpret_cast<const Bytef*>(Rows.data()), uLong(Rows.size()));
+  Packed.resize(Size);
+  std::string Png = "\x89PNG\r\n\x1a\n";
+  AppendPngChunk(Png, "IHDR", Header);
+  AppendPngChunk(Png, "IDAT", Packed);
+  AppendPngChunk(Png, "IEND", "");
+  return Png;
 }
 
 // A 50 x 50 picture: Fill, with a frame of Frame (or none when equal).
@@ -115,9 +138,9 @@ std::string PictureTileset(const std::string& Folder, const std::vector<int>& Ot
   Set.child("grid").append_attribute("height") = LevelPictureCell;
   for (std::size_t S = 0; S < SlotFiles.size(); ++S) {
     pugi::xml_node Tile = AddTile(Set, int(S), std::nullopt);
-    std::string Path = Folder + SlotFiles[S].Source;
-    if (!FileExists(SystemPath(Path))) {
-      AddImage(Tile, SlotFiles[S].Source, 0, 0, std::nullopt);
+    std::string Path = Folder + SlotFiles[S].Name;
+    if (!FileExists(Path)) {
+      AddImage(Tile, SlotFiles[S].Name, 0, 0, std::nullopt);
       continue;
     }
     TBitmap Pic;
@@ -126,17 +149,17 @@ std::string PictureTileset(const std::string& Folder, const std::vector<int>& Ot
     std::optional<TColor> Trans;
     if (SlotFiles[S].Transparent && Key != clNone)
       Trans = Key;
-    AddImage(Tile, SlotFiles[S].Source, Pic.Width(), Pic.Height(), Trans);
+    AddImage(Tile, SlotFiles[S].Name, Pic.Width(), Pic.Height(), Trans);
     if (!OffsetSet) {
       OffsetY = Pic.Height() - LevelPictureCell;
       OffsetSet = true;
     }
   }
   AddImage(AddTile(Set, SlotCount - 1, std::nullopt), EmptyPicture, LevelPictureCell,
-           LevelPictureCell, EmptyKey);
+           LevelPictureCell, std::nullopt);
   for (std::size_t I = 0; I < Others.size(); ++I)
     AddImage(AddTile(Set, SlotCount + int(I), Others[I]), EmptyPicture, LevelPictureCell,
-             LevelPictureCell, EmptyKey);
+             LevelPictureCell, std::nullopt);
   std::ostringstream Out;
   Doc.save(Out, " ", pugi::format_default, pugi::encoding_utf8);
   return Out.str();
@@ -242,9 +265,11 @@ void WriteTiledMap(const TMap& M, const std::string& OutName) {
 
   std::ostringstream Out;
   Doc.save(Out, " ", pugi::format_default, pugi::encoding_utf8);
+  // The tileset reads the slot pictures, so a broken one fails before anything is written.
+  std::string Tileset = PictureTileset(Folder, OtherPics);
   WriteWholeFile(SystemPath(OutName), Out.str());
-  WriteWholeFile(Folder + TiledTilesetFile, PictureTileset(Folder, OtherPics));
-  WriteWholeFile(Folder + EmptyPicture, CellPicture(EmptyKey, EmptyKey));
+  WriteWholeFile(Folder + TiledTilesetFile, Tileset);
+  WriteWholeFile(Folder + EmptyPicture, ClearCellPng());
   WriteWholeFile(Folder + SolidPicture, CellPicture(RGBColor(64, 64, 64), RGBColor(0, 0, 0)));
   WriteWholeFile(Folder + OtherBlockPicture,
                  CellPicture(RGBColor(255, 160, 0), RGBColor(128, 64, 0)));

@@ -21,6 +21,10 @@ namespace {
 
 using json = nlohmann::json;
 
+// Most tilesets a map may list: the game's maps need two, and each one is
+// searched for every cell.
+constexpr std::size_t MaxTilesets = 64;
+
 // Tiled keeps a tile's flips and rotation in the top bits of its global id.
 constexpr std::uint32_t FlipBits = 0xF0000000u;
 
@@ -248,7 +252,8 @@ void ReadXmlTileset(TTileset& T, const pugi::xml_node& N) {
 void ReadJsonTileset(TTileset& T, const json& J);
 
 // An external tileset: TSX, or Tiled's JSON when it starts with '{'.
-void ReadExternalTileset(TTileset& T, const std::string& Source, const TTiledFileReader& ReadFile) {
+void ParseExternalTileset(TTileset& T, const std::string& Source,
+                          const TTiledFileReader& ReadFile) {
   std::optional<std::string> Text = ReadFile(Source);
   if (!Text)
     Fail("tileset file " + Quoted(Source) + " not found");
@@ -265,6 +270,20 @@ void ReadExternalTileset(TTileset& T, const std::string& Source, const TTiledFil
   if (!N)
     Fail("tileset file " + Quoted(Source) + " holds no <tileset>");
   ReadXmlTileset(T, N);
+}
+
+// The same, each file read and parsed once however often a map names it.
+void ReadExternalTileset(TTileset& T, const std::string& Source, const TTiledFileReader& ReadFile,
+                         std::map<std::string, TTileset>& Parsed) {
+  auto It = Parsed.find(Source);
+  if (It == Parsed.end()) {
+    TTileset Fresh;
+    ParseExternalTileset(Fresh, Source, ReadFile);
+    It = Parsed.emplace(Source, std::move(Fresh)).first;
+  }
+  std::uint32_t FirstGid = T.FirstGid;
+  T = It->second;
+  T.FirstGid = FirstGid;
 }
 
 std::vector<std::uint32_t> XmlLayerData(const pugi::xml_node& Data, std::size_t Cells,
@@ -293,10 +312,16 @@ std::vector<std::uint32_t> XmlLayerData(const pugi::xml_node& Data, std::size_t 
   return Gids;
 }
 
-// Keeps the tile layer when the game reads it; a note for any other.
-bool WantedLayer(const std::string& Name, const char* Kind, std::vector<std::string>& Warnings) {
-  if (std::string(Kind) == "tile" && (Name == TiledPictureLayer || Name == TiledBlockLayer))
+// Keeps the tile layer when the game reads it; a note for any other. A
+// second layer of one name is refused before its data is decoded.
+bool WantedLayer(const TTiledMap& T, const std::string& Name, const char* Kind,
+                 std::vector<std::string>& Warnings) {
+  if (std::string(Kind) == "tile" && (Name == TiledPictureLayer || Name == TiledBlockLayer)) {
+    for (const TTileLayer& L : T.Layers)
+      if (L.Name == Name)
+        Fail("the map has two tile layers named " + Quoted(Name));
     return true;
+  }
   Warnings.push_back("ignored " + std::string(Kind) + " layer " + Quoted(Name) +
                      " (the game reads only the tile layers \"pictures\" and \"blocks\")");
   return false;
@@ -311,6 +336,22 @@ std::size_t CellCount(const TTiledMap& T) {
 
 void CheckHeader(const TTiledMap& T);
 
+void AddTileset(TTiledMap& T, TTileset Set) {
+  if (T.Tilesets.size() == MaxTilesets)
+    Fail("the map lists more than " + std::to_string(MaxTilesets) + " tilesets");
+  T.Tilesets.push_back(std::move(Set));
+}
+
+// Takes the map's size attributes through Number (0 when absent) and checks them.
+void ReadSizes(TTiledMap& T, const std::function<long long(const char*)>& Number) {
+  T.Infinite = Number("infinite") != 0;
+  T.Width = Number("width");
+  T.Height = Number("height");
+  T.TileWidth = Number("tilewidth");
+  T.TileHeight = Number("tileheight");
+  CheckHeader(T);
+}
+
 TTiledMap ReadTmx(const std::string& Text, const TTiledFileReader& ReadFile,
                   std::vector<std::string>& Warnings) {
   pugi::xml_document Doc = ParseXml(Text, "the map");
@@ -319,13 +360,9 @@ TTiledMap ReadTmx(const std::string& Text, const TTiledFileReader& ReadFile,
     Fail("the file holds no Tiled <map>");
   TTiledMap T;
   T.Orientation = Map.attribute("orientation").as_string("orthogonal");
-  T.Infinite = XmlNumber(Map, "infinite", 0, "map") != 0;
-  T.Width = XmlNumber(Map, "width", 0, "map");
-  T.Height = XmlNumber(Map, "height", 0, "map");
-  T.TileWidth = XmlNumber(Map, "tilewidth", 0, "map");
-  T.TileHeight = XmlNumber(Map, "tileheight", 0, "map");
-  CheckHeader(T);
+  ReadSizes(T, [&Map](const char* Key) { return XmlNumber(Map, Key, 0, "map"); });
   std::size_t Cells = CellCount(T);
+  std::map<std::string, TTileset> Parsed;
   for (pugi::xml_node N : Map.children()) {
     std::string Kind = N.name();
     std::string Name = N.attribute("name").value();
@@ -333,19 +370,19 @@ TTiledMap ReadTmx(const std::string& Text, const TTiledFileReader& ReadFile,
       TTileset Set;
       Set.FirstGid = TileNumber(XmlNumber(N, "firstgid", 0, "tileset"), "tileset first id");
       if (N.attribute("source"))
-        ReadExternalTileset(Set, N.attribute("source").value(), ReadFile);
+        ReadExternalTileset(Set, N.attribute("source").value(), ReadFile, Parsed);
       else
         ReadXmlTileset(Set, N);
-      T.Tilesets.push_back(std::move(Set));
+      AddTileset(T, std::move(Set));
     } else if (Kind == "layer") {
-      if (WantedLayer(Name, "tile", Warnings))
+      if (WantedLayer(T, Name, "tile", Warnings))
         T.Layers.push_back({Name, XmlLayerData(N.child("data"), Cells, Name)});
     } else if (Kind == "objectgroup") {
-      WantedLayer(Name, "object", Warnings);
+      WantedLayer(T, Name, "object", Warnings);
     } else if (Kind == "imagelayer") {
-      WantedLayer(Name, "image", Warnings);
+      WantedLayer(T, Name, "image", Warnings);
     } else if (Kind == "group") {
-      WantedLayer(Name, "group", Warnings);
+      WantedLayer(T, Name, "group", Warnings);
     }
   }
   return T;
@@ -428,13 +465,9 @@ TTiledMap ReadTmj(const std::string& Text, const TTiledFileReader& ReadFile,
   TTiledMap T;
   if (J.contains("orientation"))
     T.Orientation = JsonString(J, "orientation");
-  T.Infinite = JsonNumber(J, "infinite", 0, "map") != 0;
-  T.Width = JsonNumber(J, "width", 0, "map");
-  T.Height = JsonNumber(J, "height", 0, "map");
-  T.TileWidth = JsonNumber(J, "tilewidth", 0, "map");
-  T.TileHeight = JsonNumber(J, "tileheight", 0, "map");
-  CheckHeader(T);
+  ReadSizes(T, [&J](const char* Key) { return JsonNumber(J, Key, 0, "map"); });
   std::size_t Cells = CellCount(T);
+  std::map<std::string, TTileset> Parsed;
   auto Sets = J.find("tilesets");
   if (Sets != J.end() && Sets->is_array())
     for (const json& S : *Sets) {
@@ -443,10 +476,10 @@ TTiledMap ReadTmj(const std::string& Text, const TTiledFileReader& ReadFile,
       TTileset Set;
       Set.FirstGid = TileNumber(JsonNumber(S, "firstgid", 0, "tileset"), "tileset first id");
       if (S.contains("source"))
-        ReadExternalTileset(Set, JsonString(S, "source"), ReadFile);
+        ReadExternalTileset(Set, JsonString(S, "source"), ReadFile, Parsed);
       else
         ReadJsonTileset(Set, S);
-      T.Tilesets.push_back(std::move(Set));
+      AddTileset(T, std::move(Set));
     }
   auto Layers = J.find("layers");
   if (Layers != J.end() && Layers->is_array())
@@ -456,14 +489,14 @@ TTiledMap ReadTmj(const std::string& Text, const TTiledFileReader& ReadFile,
       std::string Type = JsonString(L, "type");
       std::string Name = JsonString(L, "name");
       if (Type == "tilelayer") {
-        if (WantedLayer(Name, "tile", Warnings))
+        if (WantedLayer(T, Name, "tile", Warnings))
           T.Layers.push_back({Name, JsonLayerData(L, Cells, Name)});
       } else if (Type == "objectgroup") {
-        WantedLayer(Name, "object", Warnings);
+        WantedLayer(T, Name, "object", Warnings);
       } else if (Type == "imagelayer") {
-        WantedLayer(Name, "image", Warnings);
+        WantedLayer(T, Name, "image", Warnings);
       } else {
-        WantedLayer(Name, "group", Warnings);
+        WantedLayer(T, Name, "group", Warnings);
       }
     }
   return T;
@@ -518,8 +551,6 @@ void FillLayer(TLayer& Out, const TTiledMap& T, const char* Name, const char* Ti
   const TTileLayer* Found = nullptr;
   for (const TTileLayer& L : T.Layers)
     if (L.Name == Name) {
-      if (Found)
-        Fail("the map has two tile layers named " + Quoted(Name));
       Found = &L;
     }
   if (!Found)

@@ -1,6 +1,7 @@
 // tilewalk-level: shows what a level file holds, read exactly as the game
 // reads it, as the level looks on screen (row by row, top row first), and
 // on request draws the whole level as one picture.
+#include "app/level_check.h"
 #include "app/level_picture.h"
 #include "app/tiled.h"
 #include "app/version.h"
@@ -53,6 +54,7 @@ struct TOptions {
   std::string Picture; // where to write the level's picture; empty for none
   std::string ToTiled; // where to write the level as a Tiled map; empty for none
   std::string ToMap;   // where to write the level in the game's format; empty for none
+  bool Check = false;  // print the level check's findings instead of the level
 };
 
 // Takes the value of option Name at argv[I] into Value, once and not empty.
@@ -64,20 +66,24 @@ bool TakeValue(int argc, char** argv, int& I, const char* Name, std::string& Val
 }
 
 // Reads FILE [--picture OUT.bmp] [--to-tiled OUT.tmx] [--to-map OUT.map]
-// (the options on either side); false on any other use.
+// [--check] (the options on either side); false on any other use.
 bool ParseArguments(int argc, char** argv, TOptions& Options) {
   for (int I = 1; I < argc; ++I) {
     std::string A = argv[I];
     if (TakeValue(argc, argv, I, "--picture", Options.Picture) ||
         TakeValue(argc, argv, I, "--to-tiled", Options.ToTiled) ||
         TakeValue(argc, argv, I, "--to-map", Options.ToMap)) {
+    } else if (A == "--check" && !Options.Check) {
+      Options.Check = true;
     } else if (!A.empty() && A[0] != '-' && Options.File.empty()) {
       Options.File = A;
     } else {
       return false;
     }
   }
-  return !Options.File.empty();
+  // The check prints its findings instead of the level, so it writes nothing else.
+  bool Writes = !Options.Picture.empty() || !Options.ToTiled.empty() || !Options.ToMap.empty();
+  return !Options.File.empty() && !(Options.Check && Writes);
 }
 
 // Writes the error line for E: its number with it for a file error.
@@ -106,6 +112,22 @@ void LoadTiledLevel(TMap& M, const std::string& FileName) {
     std::fprintf(stderr, "warning: %s\n", W.c_str());
 }
 
+// Prints the level check's findings, one a line; 1 when any is an error.
+int RunCheck(const std::string& FileName) {
+  bool Failed = false;
+  std::string Out;
+  for (const TFinding& F : CheckLevel(FileName)) {
+    Out += (F.Error ? "error: " : "warning: ") + F.Text + "\n";
+    Failed = Failed || F.Error;
+  }
+  std::fwrite(Out.data(), 1, Out.size(), stdout);
+  if (std::fflush(stdout) != 0) {
+    std::fputs("error: Cannot write to standard output\n", stderr);
+    return 1;
+  }
+  return Failed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +140,8 @@ int main(int argc, char** argv) {
     std::fputs(Usage, stderr);
     return 2;
   }
+  if (Options.Check)
+    return RunCheck(Options.File);
   TMap M;
   try {
     if (IsTiledMapName(Options.File))

@@ -2,10 +2,9 @@
 // Tiled saves, the maps the game cannot take, and the tool's options.
 #include "app/tiled.h"
 #include "tests/test_files.h"
+#include "tests/tiled_encode.h"
 
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 #include <cstdint>
 #include <string>
@@ -102,6 +101,16 @@ TEST(Tiled, ExportKeysEachSlotOnItsPixelOneOne) {
   EXPECT_NE(Tsx.find("<tileoffset x=\"0\" y=\"10\""), std::string::npos) << Tsx;
 }
 
+TEST(Tiled, ABrokenSlotPictureFailsTheExportBeforeAnythingIsWritten) {
+  TTempDir Dir;
+  Dir.Write("Data/Cloud.bmp", "BM broken");
+  EXPECT_THROW(WriteTiledMap(MakeLevel(
+                                 16, 8, [](int, int) { return 2; }, [](int, int) { return 0; }),
+                             Dir / "level.tmx"),
+               Exception);
+  EXPECT_FALSE(std::filesystem::exists(Dir / "level.tmx"));
+}
+
 // ---- Encodings -------------------------------------------------------------------
 
 // The global ids of a 16 x 2 map: slots 0 to 4 and empty cells; blocks
@@ -125,7 +134,7 @@ const std::string Tsx = R"(<?xml version="1.0" encoding="UTF-8"?>
  <tile id="1"><image width="50" height="50" source="Data/Plat.bmp"/></tile>
  <tile id="2"><image width="50" height="50" source="Data/Cloud.bmp"/></tile>
  <tile id="3"><image width="50" height="50" source="Data/Finish.bmp"/></tile>
- <tile id="4"><image width="50" height="50" source="tilewalk-empty.bmp"/></tile>
+ <tile id="4"><image width="50" height="50" source="tilewalk-empty.png"/></tile>
 </tileset>
 )";
 
@@ -145,46 +154,6 @@ std::string Csv(const std::vector<std::uint32_t>& G) {
     S += std::to_string(G[I]);
   }
   return S + "\n";
-}
-
-std::string LittleEndian(const std::vector<std::uint32_t>& G) {
-  std::string S;
-  for (std::uint32_t V : G)
-    for (int B = 0; B < 4; ++B)
-      S += char((V >> (8 * B)) & 0xFF);
-  return S;
-}
-
-std::string Base64(const std::string& In) {
-  static const char* A = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string Out;
-  for (std::size_t I = 0; I < In.size(); I += 3) {
-    std::uint32_t V = std::uint32_t(std::uint8_t(In[I])) << 16;
-    if (I + 1 < In.size())
-      V |= std::uint32_t(std::uint8_t(In[I + 1])) << 8;
-    if (I + 2 < In.size())
-      V |= std::uint8_t(In[I + 2]);
-    Out += A[V >> 18];
-    Out += A[(V >> 12) & 63];
-    Out += I + 1 < In.size() ? A[(V >> 6) & 63] : '=';
-    Out += I + 2 < In.size() ? A[V & 63] : '=';
-  }
-  return Out;
-}
-
-// In compressed as zlib (WindowBits 15) or gzip (31).
-std::string Deflate(const std::string& In, int WindowBits) {
-  z_stream S{};
-  deflateInit2(&S, 9, Z_DEFLATED, WindowBits, 8, Z_DEFAULT_STRATEGY);
-  std::string Out(deflateBound(&S, uLong(In.size())) + 32, '\0');
-  S.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(In.data()));
-  S.avail_in = uInt(In.size());
-  S.next_out = reinterpret_cast<Bytef*>(Out.data());
-  S.avail_out = uInt(Out.size());
-  deflate(&S, Z_FINISH);
-  Out.resize(S.total_out);
-  deflateEnd(&S);
-  return Out;
 }
 
 // A TMX map with the two layers' <data> elements as given.
@@ -392,6 +361,16 @@ TEST(Tiled, MapsTheGameCannotTakeAreRefusedSayingWhy) {
        Replaced(Good, "name=\"value\" type=\"int\" value=\"1\"",
                 "name=\"value\" type=\"int\" value=\"40000\""),
        false, "has the value 40000 (a level holds -32768 to 32767)"},
+      {"65 tilesets",
+       Replaced(Good, "<tileset firstgid=\"1\" source=\"tilewalk.tsx\"/>",
+                [] {
+                  std::string S;
+                  for (int I = 0; I < 65; ++I)
+                    S += "<tileset firstgid=\"" + std::to_string(100 + I) +
+                         "\" source=\"tilewalk.tsx\"/>";
+                  return S;
+                }()),
+       false, "the map lists more than 64 tilesets"},
       {"not XML", "<map", false, "not valid XML"},
       {"not a map", "<tileset/>", false, "no Tiled <map>"},
       {"not JSON", "{\"width\":", true, "not valid JSON"},
@@ -422,7 +401,12 @@ TCommandRun RunTool(const TTempDir& Dir, const std::string& Args) {
 
 TEST(Tiled, ToolReadsATiledMapAsALevelFile) {
   TTempDir Dir;
-  Dir.Write("level.map", GroundLevel());
+  // Ground of platforms under solid cells.
+  std::string Level = GroundLevel();
+  for (std::string::size_type At;
+       (At = Level.find("-1 -1 -1 -1 -1 -1 -1 -1\n")) != std::string::npos;)
+    Level.replace(At, 24, "-1 -1 -1 -1 -1 -1 -1 1\n");
+  Dir.Write("level.map", Level);
   TCommandRun Plain = RunTool(Dir, "'" + (Dir / "level.map") + "'");
   ASSERT_EQ(Plain.Status, 0) << Plain.Err;
   TCommandRun Export =
@@ -439,6 +423,16 @@ TEST(Tiled, ToolReadsATiledMapAsALevelFile) {
   EXPECT_EQ(Import.Err, "");
   TCommandRun Again = RunTool(Dir, "'" + (Dir / "again.map") + "'");
   EXPECT_EQ(Again.Out, Plain.Out);
+
+  // --picture draws a Tiled map as it draws the level it came from.
+  Dir.Write("Data/Plat.bmp", Bmp24(Filled(50, 50, RGBColor(200, 100, 0))));
+  ASSERT_EQ(
+      RunTool(Dir, "'" + (Dir / "level.map") + "' --picture '" + (Dir / "map.bmp") + "'").Status,
+      0);
+  ASSERT_EQ(
+      RunTool(Dir, "'" + (Dir / "level.tmx") + "' --picture '" + (Dir / "tmx.bmp") + "'").Status,
+      0);
+  EXPECT_EQ(ReadFile(Dir / "tmx.bmp"), ReadFile(Dir / "map.bmp"));
 
   // A note goes to stderr, the record stays as it is; a refusal is an error line.
   std::string Tmx = ReadFile(Dir / "level.tmx");
@@ -457,6 +451,37 @@ TEST(Tiled, ToolReadsATiledMapAsALevelFile) {
   TCommandRun Missing = RunTool(Dir, "'" + (Dir / "missing.tmj") + "'");
   EXPECT_EQ(Missing.Status, 1);
   EXPECT_NE(Missing.Err.find("error: Cannot open file"), std::string::npos) << Missing.Err;
+}
+
+} // namespace
+
+namespace {
+
+// The import fuzzer's seeds and kept findings, read as it reads them: each
+// loads or is refused, never worse (under the debug preset's sanitizers).
+TEST(Tiled, FuzzCorpusLoadsOrIsRefused) {
+  int Files = 0;
+  for (const auto& Entry : std::filesystem::directory_iterator(TILEWALK_TILED_CORPUS)) {
+    std::string Bytes = ReadFile(Entry.path());
+    if (Bytes.empty())
+      continue;
+    ++Files;
+    std::string Text = Bytes.substr(1);
+    TMap M;
+    std::vector<std::string> Warnings;
+    try {
+      ReadTiledMap(
+          M, Text, Bytes[0] & 1,
+          [&Text](const std::string& Name) -> std::optional<std::string> {
+            if (Name == TiledTilesetFile)
+              return Text;
+            return std::nullopt;
+          },
+          Warnings);
+    } catch (const Exception&) {
+    }
+  }
+  EXPECT_GT(Files, 0);
 }
 
 } // namespace
