@@ -12,7 +12,7 @@ scripts/deps.sh "${FUZZ_PACKAGES[@]}"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-bmpsuite=../shared/testdata/bmpsuite
+bmpsuite=tests/data/bmpsuite
 # A finding is any sanitizer report, a crash, a time-out or an allocation past the limit.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

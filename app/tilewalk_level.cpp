@@ -4,12 +4,14 @@
 #include "app/level_check.h"
 #include "app/level_picture.h"
 #include "app/tiled.h"
+#include "app/version.h"
 #include "engine/engn.h"
 #include "platform/errors.h"
 
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -118,6 +120,10 @@ int RunCheck(const std::string& FileName) {
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::puts("tilewalk-level " TILEWALK_VERSION);
+    return 0;
+  }
   TOptions Options;
   if (!ParseArguments(argc, argv, Options)) {
     std::fputs(Usage, stderr);

@@ -1,6 +1,7 @@
 // tilewalk-replay: runs the game on the headless window system from a script
 // of ticks, paints, presses and screenshots, and prints the game's state after
 // every frame. The interface is described in docs/replay.md.
+#include "app/version.h"
 #include "game/game.h"
 #include "platform/bmp.h"
 #include "platform/files.h"
@@ -257,6 +258,10 @@ private:
 
 int main(int Argc, char** Argv) {
   std::ios::sync_with_stdio(false);
+  if (Argc == 2 && std::string_view(Argv[1]) == "--version") {
+    std::cout << "tilewalk-replay " TILEWALK_VERSION "\n";
+    return 0;
+  }
   std::optional<TOptions> O = ParseOptions(Argc, Argv);
   if (!O) {
     std::cerr << Usage;

@@ -99,8 +99,7 @@ void ReadLayer(TLayer& Layer, TLevelText& T) {
 // neither a huge allocation nor InitMap's counters ever see them. Negative
 // counts are left to InitMap, whose sizing refuses them with a range error.
 void CheckLevelSize(std::int32_t Cols, std::int32_t Rows) {
-  bool SizingRefuses = Cols < 0 || (Rows < 0 && Cols >= 1);
-  if (SizingRefuses)
+  if (NegativeMapSize(Cols, Rows))
     return;
   auto Refuse = [](std::int32_t Count, const char* What) {
     throw EInOutError(BadNumberError, "Level size out of range: " + std::to_string(Count) + " " +

@@ -9,8 +9,12 @@ void LoadTileImage(TTile& T, const std::string& FileName, bool Transparent) {
     return;
   T.Pic = std::make_unique<TBitmap>();
   T.Pic->LoadFromFile(FileName);
-  T.Pic->TransparentColor = T.Pic->Canvas.Pixel(1, 1);
-  T.Pic->Transparent = Transparent;
+  KeyTilePicture(*T.Pic, Transparent);
+}
+
+void KeyTilePicture(TBitmap& Pic, bool Transparent) {
+  Pic.TransparentColor = Pic.Canvas.Pixel(1, 1);
+  Pic.Transparent = Transparent;
 }
 
 void FreeTile(TTile& T) {

@@ -3,6 +3,7 @@
 // is the one place that catches them.
 #pragma once
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -37,6 +38,19 @@ class EOutOfResources : public Exception {
 public:
   EOutOfResources() : Exception("Out of system resources") {}
 };
+
+// Runs Allocate and gives what it gives; an allocation the system refuses on
+// the way (std::bad_alloc) raises EOutOfResources instead, so that no file
+// can end the program with an uncaught exception. Wraps every allocation
+// whose size a file decides.
+template <typename F>
+decltype(auto) OutOfResourcesOnFailure(F&& Allocate) {
+  try {
+    return Allocate();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfResources();
+  }
+}
 
 // A text-file input/output failure, with its error number.
 class EInOutError : public Exception {

@@ -57,6 +57,11 @@ bool FileExists(const std::string& Name) {
   return ::stat(SystemPath(Name).c_str(), &St) == 0 && S_ISREG(St.st_mode);
 }
 
+bool FolderExists(const std::string& Name) {
+  struct stat St {};
+  return ::stat(SystemPath(Name).c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
 std::string ExpandFileName(const std::string& Name) {
   std::string P = SystemPath(Name);
   if (!P.empty() && P.front() == '/')
@@ -68,11 +73,22 @@ std::string ExpandFileName(const std::string& Name) {
   return (Cwd / P).lexically_normal().string();
 }
 
+namespace {
+
+// The GNU strerror_r may return a static string instead of filling Buf; the
+// POSIX one (musl, as in the browser build) fills Buf and returns a status.
+[[maybe_unused]] const char* ErrorTextOf(const char* Returned, const char*) {
+  return Returned;
+}
+[[maybe_unused]] const char* ErrorTextOf(int, const char* Buf) {
+  return Buf;
+}
+
+} // namespace
+
 std::string SystemErrorText(int ErrorNumber) {
-  char Buf[256];
-  // The GNU strerror_r may return a static string instead of filling Buf.
-  const char* Text = strerror_r(ErrorNumber, Buf, sizeof Buf);
-  return Text;
+  char Buf[256] = "";
+  return ErrorTextOf(strerror_r(ErrorNumber, Buf, sizeof Buf), Buf);
 }
 
 TFileHandle::~TFileHandle() {

@@ -28,6 +28,9 @@ std::string SystemPath(const std::string& Name);
 // True when a regular file (not a folder) exists at Name (after SystemPath).
 bool FileExists(const std::string& Name);
 
+// True when a folder exists at Name (after SystemPath).
+bool FolderExists(const std::string& Name);
+
 // Name made absolute against the current working directory (after SystemPath).
 std::string ExpandFileName(const std::string& Name);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 TApplication Application;
 
@@ -17,7 +18,73 @@ void TApplication::Initialize(std::unique_ptr<TBackend> System) {
 int TApplication::Run() {
   if (StartFailed || !MainForm || !WindowSystem)
     return 1;
-  return WindowSystem->Run(*this, *MainForm);
+  std::string Why;
+  if (!WindowSystem->OpenWindow(*this, *MainForm, Why)) {
+    std::fprintf(stderr, "%s: cannot open the window: %s\n", Title.c_str(), Why.c_str());
+    return 1;
+  }
+  WindowOpen = true;
+  ShownAt = WindowSystem->NowUs();
+  if (const char* Log = std::getenv("TILEWALK_TICK_LOG"); Log && *Log)
+    TickLog.reset(std::fopen(Log, "a"));
+  Schedule.Clear();
+  Schedule.Sync(MainForm->Timers, ShownAt);
+  RequestPaint(); // the first show
+  if (WindowSystem->HostRunsLoop()) {
+    Step();
+    return 0;
+  }
+  while (!Terminated)
+    Step();
+  WindowOpen = false;
+  WindowSystem->CloseWindow();
+  return 0;
+}
+
+int TApplication::Step() {
+  if (!WindowOpen || Terminated)
+    return 0;
+  TForm& F = *MainForm;
+  std::int64_t Now = WindowSystem->NowUs();
+  Schedule.Sync(F.Timers, Now);
+  WindowSystem->PumpEvents(*this, NeedPaint ? Now : Schedule.NextDeadline());
+  if (Terminated)
+    return 0;
+  if (NeedPaint) {
+    NeedPaint = false;
+    PaintForm(F);
+  }
+  int Ticks = 0;
+  Now = WindowSystem->NowUs();
+  Schedule.Sync(F.Timers, Now);
+  while (!Terminated) {
+    TTimer* T = Schedule.TakeDue(Now);
+    if (!T)
+      break;
+    LogTick(Now);
+    TickTimer(*T);
+    ++Ticks;
+  }
+  return Ticks;
+}
+
+std::int64_t TApplication::NextDeadline() {
+  if (!WindowOpen || Terminated)
+    return TTimerSchedule::NoDeadline;
+  Schedule.Sync(MainForm->Timers, WindowSystem->NowUs());
+  return Schedule.NextDeadline();
+}
+
+void TApplication::LogTick(std::int64_t NowUs) {
+  if (!TickLog)
+    return;
+  std::fprintf(TickLog.get(), "%lld\n", static_cast<long long>(NowUs - ShownAt));
+  std::fflush(TickLog.get());
+}
+
+void TApplication::Present(TForm& F) {
+  if (WindowOpen && &F == MainForm && !Terminated)
+    WindowSystem->Present(F);
 }
 
 void TApplication::Report(const Exception& E) {
@@ -28,20 +95,21 @@ void TApplication::Report(const Exception& E) {
 
 void TApplication::ShowError(const std::string& Message) {
   if (WindowSystem)
-    WindowSystem->ShowError(Message);
+    WindowSystem->ShowError(Title, Message);
   else
     std::fprintf(stderr, "%s: %s\n", Title.c_str(), Message.c_str());
 }
 
 void TApplication::PaintForm(TForm& F) {
-  TBitmap& S = F.Surface;
-  S.SetSize(F.Width, F.Height); // nothing to do while the size stays
-  for (int Y = 0; Y < S.Height(); ++Y)
-    std::fill_n(S.ScanLine(Y), S.Width(), F.Color);
   Dispatch([&] {
+    TBitmap& S = F.Surface;
+    S.SetSize(F.Width, F.Height); // nothing to do while the size stays
+    for (int Y = 0; Y < S.Height(); ++Y)
+      std::fill_n(S.ScanLine(Y), S.Width(), F.Color);
     if (F.OnPaint)
       F.OnPaint(F);
   });
+  Present(F);
 }
 
 void TApplication::TickTimer(TTimer& T) {
@@ -51,6 +119,8 @@ void TApplication::TickTimer(TTimer& T) {
     if (T.OnTimer)
       T.OnTimer(T);
   });
+  if (MainForm)
+    Present(*MainForm);
 }
 
 void TApplication::MouseDown(TForm& F, TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -58,6 +128,7 @@ void TApplication::MouseDown(TForm& F, TMouseButton Button, TShiftState Shift, i
     if (F.OnMouseDown)
       F.OnMouseDown(F, Button, Shift, X, Y);
   });
+  Present(F);
 }
 
 void TApplication::CloseMainForm() {
@@ -78,6 +149,10 @@ void TApplication::Reset() {
   MainForm = nullptr;
   Terminated = false;
   StartFailed = false;
+  WindowOpen = false;
+  NeedPaint = false;
+  Schedule.Clear();
+  TickLog.reset();
   WindowSystem.reset();
   Shown.clear();
 }

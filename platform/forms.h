@@ -1,13 +1,17 @@
 // The application, its forms (windows), timers and mouse events: a small
-// stand-in for a desktop class library. Every event handler runs inside the
-// application's error handling (TApplication::Dispatch); the window system
-// itself sits behind a TBackend (SDL2 for the desktop, headless for tests).
+// stand-in for a desktop class library. The application runs the message
+// loop and the timer schedule, and every event handler runs inside its error
+// handling (TApplication::Dispatch); the window system itself sits behind a
+// TBackend (backend.h: SDL2 for the desktop, headless for tests and drivers).
 #pragma once
 
+#include "platform/backend.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"
+#include "platform/timer_schedule.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -95,24 +99,6 @@ public:
   std::vector<TTimer*> Timers; // the form's timers, ticked by the message loop
 };
 
-// ---- Backend -------------------------------------------------------------------
-
-class TApplication;
-
-// The window system: shows the main form, runs the message loop, shows errors.
-// A backend turns its own events into calls of TApplication's event delivery
-// (PaintForm, TickTimer, MouseDown, CloseMainForm), so every backend delivers
-// alike and every handler runs inside Dispatch.
-class TBackend {
-public:
-  virtual ~TBackend() = default;
-  // Shows Form and runs the message loop until App.Terminated; the program's
-  // exit status (1 when the window system cannot show the window).
-  virtual int Run(TApplication& App, TForm& Form) = 0;
-  // Shows Message in the error box and returns once it is dismissed.
-  virtual void ShowError(const std::string& Message) = 0;
-};
-
 // ---- Application ---------------------------------------------------------------
 
 class TApplication {
@@ -134,10 +120,23 @@ public:
         &F == MainForm)
       StartFailed = true;
   }
-  // Runs the message loop until Terminate; the program's exit status. When
-  // the main form's OnCreate failed (its error box already dismissed), the
-  // window is never shown and the status is 1.
+  // Shows the main form and runs the message loop until Terminate; the
+  // program's exit status. When the main form's OnCreate failed (its error
+  // box already dismissed), the window is never shown and the status is 1;
+  // when the window system cannot open the window, that is said on stderr
+  // and the status is 1. A backend whose host runs the loop gets the first
+  // paint here, and Run returns 0 at once.
   int Run();
+  // One pass of the message loop: waits for events until the next timer
+  // deadline (not at all while a repaint is waiting), delivers them, then
+  // the waiting repaint, then every tick that is due. The number of ticks
+  // delivered.
+  int Step();
+  // The window must be repainted; requests that come together make one paint.
+  void RequestPaint() { NeedPaint = true; }
+  // The time of the next timer tick on the backend's clock, in microseconds
+  // (TTimerSchedule::NoDeadline when no timer runs or no window is shown).
+  std::int64_t NextDeadline();
   // Ends the message loop after the current event.
   void Terminate() { Terminated = true; }
   // Runs Handler inside the error handling: a platform Exception is shown in
@@ -157,7 +156,8 @@ public:
   // Shows Message in the backend's error box (on stderr without a backend).
   void ShowError(const std::string& Message);
 
-  // ---- Event delivery, called by the backends --------------------------------
+  // ---- Event delivery, from the loop and the backends ------------------------
+  // Each presents the window afterwards, so no backend presents by itself.
   // A repaint of the whole window: Surface sized to the form and filled with
   // its Color, then OnPaint.
   void PaintForm(TForm& F);
@@ -181,9 +181,20 @@ public:
 private:
   // Shows E's message, unless it was shown before.
   void Report(const Exception& E);
+  // Presents F when it is the shown window.
+  void Present(TForm& F);
+  // Appends the tick's time to the tick log, when there is one.
+  void LogTick(std::int64_t NowUs);
 
   std::unique_ptr<TBackend> WindowSystem;
   std::set<std::string> Shown;
+  bool WindowOpen = false;
+  bool NeedPaint = false;
+  TTimerSchedule Schedule;
+  // TILEWALK_TICK_LOG names a file that gets the time of every tick, in
+  // microseconds since the window was shown, a line each (pacing measurements).
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> TickLog{nullptr, std::fclose};
+  std::int64_t ShownAt = 0;
 };
 
 // The Shift of a press of Button: the button itself, plus ssDouble for the

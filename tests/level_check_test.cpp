@@ -109,7 +109,7 @@ const TCheckCase Cases[] = {
      "warning: Data/MainHeroStep1.bmp is missing: the hero is not drawn while walking left\n"},
     {"an antialiased tree",
      [](const TTempDir& D) {
-       TPicture Tree = Filled(50, 50, Key);
+       TPixelRows Tree = Filled(50, 50, Key);
        for (int Y = 10; Y < 40; ++Y)
          for (int X = 10; X < 40; ++X)
            Tree[Y][X] = X == 10 || Y == 10 ? RGBColor(230, 40, 220) : RGBColor(0, 160, 0);

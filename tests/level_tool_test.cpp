@@ -192,4 +192,20 @@ TEST(LevelTool, PictureFailures) {
   }
 }
 
+// 160 x 160 cells make an 8000 x 8000 picture: within the size limits, but
+// 256 MiB that a 250 MB address space cannot give.
+TEST(LevelTool, APictureTheSystemCannotGiveIsOutOfResources) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  TTempDir Dir;
+  std::string Level = Dir.Write("level.map", "160\n160\n\n");
+  std::string Out = Dir / "level.bmp";
+  TCommandRun Run = RunCommand(
+      "ulimit -v 250000 && exec '" + Program + "' '" + Level + "' --picture '" + Out + "'", Dir);
+  EXPECT_EQ(Run.Status, 1);
+  EXPECT_EQ(Run.Err, "error: Out of system resources\n");
+  EXPECT_FALSE(std::filesystem::exists(Out));
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +61,12 @@ struct TLoadCase {
   std::string Text;     // the level file's bytes
   std::string Expected; // Outcome of loading it
 };
+
+// GoogleTest shows a case by its name, not its bytes (which hold pointers and
+// so would rename the ctest entries from one build to the next).
+void PrintTo(const TLoadCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
 
 const std::string Cut32 = std::string(32, '0');
 
@@ -165,6 +172,10 @@ std::string CaseName(const testing::TestParamInfo<TLoadCase>& Info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Map, LoadCase, testing::ValuesIn(LoadCases), CaseName);
+
+TEST(LoadCaseNames, ACaseIsShownByItsName) {
+  EXPECT_EQ(testing::PrintToString(LoadCases[0]), LoadCases[0].Name);
+}
 
 // ---- Numbers -----------------------------------------------------------------
 

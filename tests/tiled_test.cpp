@@ -83,7 +83,7 @@ TEST(Tiled, ExportReadsBackToTheSameLevel) {
 
 TEST(Tiled, ExportKeysEachSlotOnItsPixelOneOne) {
   TTempDir Dir;
-  TPicture Tree = Filled(50, 60, RGBColor(1, 2, 3));
+  TPixelRows Tree = Filled(50, 60, RGBColor(1, 2, 3));
   Tree[1][1] = RGBColor(0x12, 0x34, 0x56);
   Dir.Write("Data/Tree.bmp", Bmp24(Tree));
   Dir.Write("Data/Plat.bmp", Bmp24(Filled(50, 50, RGBColor(9, 9, 9))));

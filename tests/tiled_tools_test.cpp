@@ -254,7 +254,7 @@ struct TDrawCase {
 TEST(RealTiled, TiledDrawsOurMapAsOurLevelPicture) {
   // A tree taller than its cell, alone, hangs from the cell's top edge in both.
   auto TallTree = [](const TTempDir& Dir) {
-    TPicture Tree = Filled(50, 70, RGBColor(20, 120, 20));
+    TPixelRows Tree = Filled(50, 70, RGBColor(20, 120, 20));
     for (int Y = 0; Y < 70; ++Y)
       for (int X = 0; X < 50; ++X)
         if ((X - 25) * (X - 25) + (Y - 30) * (Y - 30) > 400)

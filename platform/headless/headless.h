@@ -1,10 +1,11 @@
-// The headless window system: the same forms, events and error handling as
-// the desktop, with a virtual clock and events fed one at a time by the
-// caller. Used by the tests and by tilewalk-replay.
+// The headless window system: the same forms, events, message loop and
+// error handling as the desktop, with a virtual clock and events fed one at
+// a time by the caller. Used by the tests and by tilewalk-replay.
 //
-// LIMITATIONS: no real window, screen, input devices or message loop of its
+// LIMITATIONS: no real window, screen or input devices, and no loop of its
 // own: Run only shows the main form (its first paint) and returns, and the
-// caller then delivers every event itself. Time moves only when Tick is
+// caller then delivers every event itself, each through one pass of the
+// application's loop (TApplication::Step). Time moves only when Tick is
 // called, straight to the next timer deadline, so a frame never runs late and
 // no tick is ever skipped. Every paint repaints the whole window. Presses are
 // delivered as given, with no double-click timing of their own. The error box
@@ -21,13 +22,18 @@
 class THeadlessBackend : public TBackend {
 public:
   // Error lines go to Out.
-  explicit THeadlessBackend(std::ostream& Out) : Out(Out) {}
+  explicit THeadlessBackend(std::ostream& Out) : Out(Out) { Events.reserve(4); }
 
-  // Shows Form: its timers start at virtual time 0 and it is painted once.
-  // Returns 0 at once; the caller then feeds events until Close.
-  int Run(TApplication& App, TForm& Form) override;
+  bool OpenWindow(TApplication& App, TForm& Form, std::string& Why) override;
+  void CloseWindow() override {}
+  std::int64_t NowUs() override { return Clock * 1000; }
+  // Delivers the presses and close requests fed since the last pass; never waits.
+  void PumpEvents(TApplication& App, std::int64_t Until) override;
+  // The window's pixels are the form's Surface itself: nothing to copy.
+  void Present(TForm&) override {}
   // Writes "error MESSAGE" as one line to Out (line breaks become spaces).
-  void ShowError(const std::string& Message) override;
+  void ShowError(const std::string& Title, const std::string& Message) override;
+  bool HostRunsLoop() const override { return true; }
 
   // Repaints the whole window. False when no window is shown.
   bool Paint();
@@ -46,17 +52,16 @@ public:
   TForm* Form() const;
 
 private:
-  struct TTimerClock {
-    TTimer* Timer = nullptr;
-    bool Running = false;
-    int Interval = 0;
-    std::int64_t Deadline = 0;
+  struct TEvent {
+    bool IsClose = false;
+    TMouseButton Button = mbLeft;
+    int X = 0, Y = 0;
+    bool Double = false;
   };
-  void SyncTimers();
 
   std::ostream& Out;
   TApplication* App = nullptr;
   TForm* Shown = nullptr;
   std::int64_t Clock = 0;
-  std::vector<TTimerClock> Clocks;
+  std::vector<TEvent> Events; // at most one at a time: each is delivered at once
 };

@@ -3,12 +3,11 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -47,8 +46,10 @@ void ForgetWindow(SDL_Window*) {}
 #endif
 
 // The window is presented from its Surface through the window's own surface:
-// one blit, with no conversion when the window's format is the Surface's
-// XRGB8888. SDL's default on X11 backs that surface with an OpenGL texture;
+// a blit of each rectangle the Surface changed in since the last present (a
+// frame changes the hero's and the marker's squares), with no conversion when
+// the window's format is the Surface's XRGB8888, and only those rectangles
+// sent to the screen. SDL's default on X11 backs that surface with an OpenGL texture;
 // the plain X11 image (XShm) was ten times faster per 800 x 600 present on a
 // virtual X server (0.4 ms against 4.4 ms), so it is asked for, unless the
 // user's SDL_FRAMEBUFFER_ACCELERATION says otherwise.
@@ -60,65 +61,41 @@ public:
     Started = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (!Started)
       InitError = SDL_GetError();
-    if (const char* Log = std::getenv("TILEWALK_TICK_LOG"); Log && *Log)
-      TickLog = std::fopen(Log, "a");
+    Origin = SDL_GetPerformanceCounter();
   }
   ~TSdlBackend() override {
-    if (TickLog)
-      std::fclose(TickLog);
+    CloseWindow();
     if (Started)
       SDL_Quit();
   }
 
-  int Run(TApplication& App, TForm& Form) override;
-  void ShowError(const std::string& Message) override;
+  bool OpenWindow(TApplication& App, TForm& Form, std::string& Why) override;
+  void CloseWindow() override;
+  std::int64_t NowUs() override;
+  void PumpEvents(TApplication& App, std::int64_t Until) override;
+  void Present(TForm& Form) override;
+  void ShowError(const std::string& Title, const std::string& Message) override;
 
 private:
-  struct TTimerClock {
-    TTimer* Timer = nullptr;
-    bool Running = false;
-    int Interval = 0;
-    std::int64_t Start = 0; // microseconds
-    std::int64_t Count = 0; // ticks since Start: the next is due at Start + (Count + 1) x Interval
-    std::int64_t Deadline() const { return Start + (Count + 1) * std::int64_t(Interval) * 1000; }
-  };
-
-  std::int64_t NowUs() const;
-  void SyncTimers(TForm& Form, std::int64_t Now);
-  void Handle(TApplication& App, TForm& Form, const SDL_Event& E);
-  void Present(TForm& Form);
+  void Handle(TApplication& App, const SDL_Event& E);
 
   bool Started = false;
   std::string InitError;
   SDL_Window* Window = nullptr;
+  TForm* Shown = nullptr;
   std::uint64_t Origin = 0;
-  std::vector<TTimerClock> Clocks;
-  bool NeedPaint = false;
-  std::FILE* TickLog = nullptr;
+  // What the window shows: the Surface as it was at Presented, on the window
+  // surface PresentedTo (null before the first present).
+  TDamageStamp Presented = 0;
+  SDL_Surface* PresentedTo = nullptr;
+  int PresentedW = 0, PresentedH = 0;
 };
 
-std::int64_t TSdlBackend::NowUs() const {
+std::int64_t TSdlBackend::NowUs() {
   // Split so that the product cannot overflow however long the program runs.
   std::uint64_t Freq = SDL_GetPerformanceFrequency();
   std::uint64_t D = SDL_GetPerformanceCounter() - Origin;
   return std::int64_t(D / Freq * 1000000 + D % Freq * 1000000 / Freq);
-}
-
-// A timer that is switched on, or whose interval changes, starts counting
-// from now.
-void TSdlBackend::SyncTimers(TForm& Form, std::int64_t Now) {
-  Clocks.resize(Form.Timers.size());
-  for (std::size_t I = 0; I < Form.Timers.size(); ++I) {
-    TTimerClock& C = Clocks[I];
-    TTimer& T = *Form.Timers[I];
-    bool On = T.Enabled && T.Interval > 0;
-    if (C.Timer != &T || !On || C.Interval != T.Interval)
-      C = TTimerClock{&T, false, T.Interval, 0, 0};
-    if (On && !C.Running) {
-      C.Running = true;
-      C.Start = Now;
-    }
-  }
 }
 
 TMouseButton ButtonOf(std::uint8_t B, bool& Known) {
@@ -136,7 +113,7 @@ TMouseButton ButtonOf(std::uint8_t B, bool& Known) {
   }
 }
 
-void TSdlBackend::Handle(TApplication& App, TForm& Form, const SDL_Event& E) {
+void TSdlBackend::Handle(TApplication& App, const SDL_Event& E) {
   switch (E.type) {
   case SDL_QUIT: // also SIGTERM and SIGINT, through SDL's signal handlers
     App.CloseMainForm();
@@ -147,7 +124,7 @@ void TSdlBackend::Handle(TApplication& App, TForm& Form, const SDL_Event& E) {
     if (E.window.event == SDL_WINDOWEVENT_CLOSE)
       App.CloseMainForm();
     else if (E.window.event == SDL_WINDOWEVENT_EXPOSED)
-      NeedPaint = true;
+      App.RequestPaint();
     break;
   case SDL_MOUSEBUTTONDOWN: {
     bool Known = false;
@@ -162,8 +139,7 @@ void TSdlBackend::Handle(TApplication& App, TForm& Form, const SDL_Event& E) {
       Shift.Include(ssCtrl);
     if (Mod & KMOD_ALT)
       Shift.Include(ssAlt);
-    App.MouseDown(Form, Button, Shift, E.button.x, E.button.y);
-    Present(Form);
+    App.MouseDown(*Shown, Button, Shift, E.button.x, E.button.y);
     break;
   }
   default:
@@ -171,24 +147,72 @@ void TSdlBackend::Handle(TApplication& App, TForm& Form, const SDL_Event& E) {
   }
 }
 
-void TSdlBackend::Present(TForm& Form) {
-  SDL_Surface* Target = SDL_GetWindowSurface(Window);
-  TBitmap& S = Form.Surface;
-  if (!Target || S.Empty())
+void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
+  // Wait for an event, or until Until (rounded up, so the wait never ends
+  // just before it and spins).
+  std::int64_t Now = NowUs();
+  SDL_Event E;
+  int Got;
+  if (Until <= Now)
+    Got = SDL_PollEvent(&E);
+  else if (Until == TTimerSchedule::NoDeadline)
+    Got = SDL_WaitEvent(&E);
+  else
+    Got =
+        SDL_WaitEventTimeout(&E, int(std::min<std::int64_t>((Until - Now + 999) / 1000, 1 << 30)));
+  if (!Got)
     return;
-  SDL_Surface* Source = SDL_CreateRGBSurfaceWithFormatFrom(S.ScanLine(0), S.Width(), S.Height(), 32,
-                                                           S.Width() * 4, SDL_PIXELFORMAT_RGB888);
-  if (!Source)
-    return;
-  SDL_BlitSurface(Source, nullptr, Target, nullptr);
-  SDL_FreeSurface(Source);
-  SDL_UpdateWindowSurface(Window);
+  Handle(App, E);
+  while (!App.Terminated && SDL_PollEvent(&E))
+    Handle(App, E);
 }
 
-int TSdlBackend::Run(TApplication& App, TForm& Form) {
+void TSdlBackend::Present(TForm& Form) {
+  SDL_Surface* Target = Window ? SDL_GetWindowSurface(Window) : nullptr;
+  const TBitmap& S = Form.Surface;
+  if (!Target || S.Empty())
+    return;
+  // Only the rectangles the Surface changed in since the last present; all
+  // of it when the window's surface is new (made anew, or resized) or the
+  // changes are no longer known.
+  TDamage D;
+  if (Target != PresentedTo || S.Width() != PresentedW || S.Height() != PresentedH)
+    D.All = true;
+  else
+    S.DamageSince(Presented, D);
+  Presented = DamageNow();
+  PresentedTo = Target;
+  PresentedW = S.Width();
+  PresentedH = S.Height();
+  if (!D.All && D.Count == 0)
+    return;
+  // SDL only reads the pixels; the surface is made for this present alone,
+  // so it never outlives a resize of the Surface.
+  SDL_Surface* Source =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(S.ScanLine(0)), S.Width(),
+                                         S.Height(), 32, S.Width() * 4, SDL_PIXELFORMAT_RGB888);
+  if (!Source)
+    return;
+  if (D.All) {
+    SDL_BlitSurface(Source, nullptr, Target, nullptr);
+    SDL_UpdateWindowSurface(Window);
+  } else {
+    std::array<SDL_Rect, std::tuple_size_v<decltype(D.Rects)>> Rects;
+    for (int I = 0; I < D.Count; ++I) {
+      const TRect& R = D.Rects[std::size_t(I)];
+      SDL_Rect From{R.Left, R.Top, R.Width(), R.Height()};
+      Rects[std::size_t(I)] = From;
+      SDL_BlitSurface(Source, &From, Target, &Rects[std::size_t(I)]);
+    }
+    SDL_UpdateWindowSurfaceRects(Window, Rects.data(), D.Count);
+  }
+  SDL_FreeSurface(Source);
+}
+
+bool TSdlBackend::OpenWindow(TApplication&, TForm& Form, std::string& Why) {
   if (!Started) {
-    std::fprintf(stderr, "%s: cannot open the window: %s\n", App.Title.c_str(), InitError.c_str());
-    return 1;
+    Why = InitError;
+    return false;
   }
   // Hidden until its surface exists: making the surface may make SDL create
   // the window anew, which must not happen to a window already on screen.
@@ -196,73 +220,28 @@ int TSdlBackend::Run(TApplication& App, TForm& Form) {
   Window =
       SDL_CreateWindow(Form.Caption.c_str(), Form.Left, Form.Top, Form.Width, Form.Height, Flags);
   if (!Window) {
-    std::fprintf(stderr, "%s: cannot open the window: %s\n", App.Title.c_str(), SDL_GetError());
-    return 1;
+    Why = SDL_GetError();
+    return false;
   }
+  Shown = &Form;
   SDL_GetWindowSurface(Window);
   SDL_ShowWindow(Window);
-  Origin = SDL_GetPerformanceCounter();
-  SyncTimers(Form, 0);
-  NeedPaint = true; // the first show
+  return true;
+}
 
-  while (!App.Terminated) {
-    std::int64_t Now = NowUs();
-    SyncTimers(Form, Now);
-    std::int64_t Next = std::numeric_limits<std::int64_t>::max();
-    for (const TTimerClock& C : Clocks)
-      if (C.Running && C.Deadline() < Next)
-        Next = C.Deadline();
-
-    // Wait for an event, or until the next deadline (rounded up, so the wait
-    // never ends just before it and spins).
-    SDL_Event E;
-    int Got;
-    if (NeedPaint)
-      Got = SDL_PollEvent(&E);
-    else if (Next == std::numeric_limits<std::int64_t>::max())
-      Got = SDL_WaitEvent(&E);
-    else
-      Got = SDL_WaitEventTimeout(&E, int(Next > Now ? (Next - Now + 999) / 1000 : 0));
-    if (Got) {
-      Handle(App, Form, E);
-      while (!App.Terminated && SDL_PollEvent(&E))
-        Handle(App, Form, E);
-    }
-    if (App.Terminated)
-      break;
-
-    // Expose events that came together make one repaint.
-    if (NeedPaint) {
-      NeedPaint = false;
-      App.PaintForm(Form);
-      Present(Form);
-    }
-
-    // A late tick is delivered once; the next deadline stays on the grid
-    // Start + n x Interval, so ticks never drift and never come in a burst.
-    Now = NowUs();
-    for (TTimerClock& C : Clocks) {
-      if (App.Terminated || !C.Running || Now < C.Deadline())
-        continue;
-      if (TickLog) {
-        std::fprintf(TickLog, "%lld\n", static_cast<long long>(Now));
-        std::fflush(TickLog);
-      }
-      C.Count = (Now - C.Start) / (std::int64_t(C.Interval) * 1000);
-      App.TickTimer(*C.Timer);
-      Present(Form);
-    }
-  }
+void TSdlBackend::CloseWindow() {
+  if (!Window)
+    return;
   ForgetWindow(Window);
   SDL_DestroyWindow(Window);
   Window = nullptr;
-  return 0;
+  PresentedTo = nullptr;
+  Shown = nullptr;
 }
 
-void TSdlBackend::ShowError(const std::string& Message) {
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Application.Title.c_str(), Message.c_str(),
-                               Window) != 0)
-    std::fprintf(stderr, "%s: %s\n", Application.Title.c_str(), Message.c_str());
+void TSdlBackend::ShowError(const std::string& Title, const std::string& Message) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Message.c_str(), Window) != 0)
+    std::fprintf(stderr, "%s: %s\n", Title.c_str(), Message.c_str());
 }
 
 } // namespace
