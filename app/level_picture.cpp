@@ -51,8 +51,5 @@ void WriteLevelPicture(const TMap& M, const std::string& LevelName, const std::s
     }
   std::vector<std::uint8_t> Bytes =
       EncodeBmp24(Picture.Width(), Picture.Height(), Picture.Pixels());
-  int Errno = 0;
-  if (!WriteFileBytes(SystemPath(OutName), Bytes, Errno))
-    throw EFOpenError("Cannot create file \"" + ExpandFileName(OutName) + "\". " +
-                      SystemErrorText(Errno));
+  WriteFileBytes(SystemPath(OutName), Bytes);
 }

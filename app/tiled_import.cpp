@@ -586,12 +586,8 @@ std::string FolderOf(const std::string& FileName) {
 }
 
 void WriteWholeFile(const std::string& Path, const std::string& Bytes) {
-  int Errno = 0;
-  std::span<const std::uint8_t> Span(reinterpret_cast<const std::uint8_t*>(Bytes.data()),
-                                     Bytes.size());
-  if (!WriteFileBytes(Path, Span, Errno))
-    throw EFOpenError("Cannot create file \"" + ExpandFileName(Path) + "\". " +
-                      SystemErrorText(Errno));
+  WriteFileBytes(SystemPath(Path),
+                 std::span(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size()));
 }
 
 bool IsTiledMapName(const std::string& FileName) {
@@ -613,7 +609,7 @@ void LoadTiledMap(TMap& M, const std::string& FileName, std::vector<std::string>
   std::string Folder = FolderOf(FileName);
   auto ReadFile = [&Folder](const std::string& Name) -> std::optional<std::string> {
     std::string Path = !Name.empty() && Name[0] == '/' ? Name : Folder + Name;
-    if (!FileExists(Path))
+    if (!FileExists(SystemPath(Path)))
       return std::nullopt;
     return ReadWhole(Path);
   };

@@ -7,6 +7,7 @@
 #include "app/version.h"
 #include "engine/engn.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 
 #include <cstdio>
 #include <exception>
@@ -87,10 +88,20 @@ bool ParseArguments(int argc, char** argv, TOptions& Options) {
 
 // Writes the error line for E: its number with it for a file error.
 void ReportError(const std::exception& E) {
+  const std::string Message = Printable(E.what());
   if (const auto* Io = dynamic_cast<const EInOutError*>(&E))
-    std::fprintf(stderr, "error %d: %s\n", Io->ErrorCode, Io->what());
+    std::fprintf(stderr, "error %d: %s\n", Io->ErrorCode, Message.c_str());
   else
-    std::fprintf(stderr, "error: %s\n", E.what());
+    std::fprintf(stderr, "error: %s\n", Message.c_str());
+}
+
+// Writes out what stdout holds; false, after an error line, when it cannot
+// take it (a full disk or a closed pipe must not pass for a level shown).
+bool FlushOutput() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+    return true;
+  std::fputs("error: Cannot write to standard output\n", stderr);
+  return false;
 }
 
 // Reads the Tiled map FileName into M, its notes on stderr.
@@ -140,14 +151,12 @@ int main(int argc, char** argv) {
   } catch (const std::exception& E) {
     PrintPartialMap(M);
     ReportError(E);
+    FlushOutput();
     return 1;
   }
   PrintMap(M);
-  // A full disk or a closed pipe must not pass for a level shown.
-  if (std::fflush(stdout) != 0) {
-    std::fputs("error: Cannot write to standard output\n", stderr);
+  if (!FlushOutput())
     return 1;
-  }
   try {
     if (!Options.Picture.empty())
       WriteLevelPicture(M, Options.File, Options.Picture);

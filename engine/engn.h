@@ -68,8 +68,9 @@ void InitMap(TMap& M, int Cols, int Rows);
 // folder, 4 too many open files, 5 access denied (a folder or a device too),
 // 106 a malformed number or a count of 0 or above 256 (before anything is
 // sized), the system's number for any other failure; ERangeError for
-// negative counts; EOutOfResources when the system cannot give the memory.
-// M then holds what was stored before the failure.
+// negative counts; EOutOfResources when the system cannot give the memory;
+// each error carries FileName (errors.h). M then holds what was stored
+// before the failure.
 void LoadMap(TMap& M, const std::string& FileName);
 
 // ---- Tiles ---------------------------------------------------------------------

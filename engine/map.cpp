@@ -65,7 +65,9 @@ void InitMap(TMap& M, int Cols, int Rows) {
   });
 }
 
-void LoadMap(TMap& M, const std::string& FileName) {
+namespace {
+// LoadMap's work; LoadMap adds the file's name to its errors.
+void ReadMapFile(TMap& M, const std::string& FileName) {
   TFileHandle File(OpenLevelFile(FileName));
   auto Buffer = OutOfResourcesOnFailure(
       [] { return std::make_unique_for_overwrite<std::uint8_t[]>(LevelBlockSize); });
@@ -73,4 +75,9 @@ void LoadMap(TMap& M, const std::string& FileName) {
   ReadLevel(M, T);
   if (::close(File.Release()) != 0 && errno != EINTR)
     throw SystemIoError(errno);
+}
+} // namespace
+
+void LoadMap(TMap& M, const std::string& FileName) {
+  ReadingFile(FileName, [&] { ReadMapFile(M, FileName); });
 }

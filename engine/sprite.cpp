@@ -3,7 +3,7 @@
 #include "platform/files.h"
 
 void LoadSprite(TSprite& S, const std::string& FileName, int LastFrame, int FrameW, int FrameH) {
-  if (!FileExists(ProgramFolder() + FileName))
+  if (!FileExists(ProgramFile(FileName)))
     return;
   S.Sheet = std::make_unique<TBitmap>();
   S.Sheet->LoadFromFile(FileName);

@@ -5,7 +5,7 @@
 void LoadTileImage(TTile& T, const std::string& FileName, bool Transparent) {
   // The test looks in the program's folder, the load in the working
   // directory; when the game runs from its own folder both are one file.
-  if (!FileExists(ProgramFolder() + FileName))
+  if (!FileExists(ProgramFile(FileName)))
     return;
   T.Pic = std::make_unique<TBitmap>();
   T.Pic->LoadFromFile(FileName);

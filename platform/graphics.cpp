@@ -27,6 +27,26 @@ TSpan Clip(int X, int Y, int W, int H, int DW, int DH) {
   return S;
 }
 
+// Keyed drawing is the background's whole cost (a screen of keyed tiles is
+// 320,000 pixels compared and blended). Where the compiler can make one
+// copy for AVX2 beside the generic one, the program picks it at start-up on
+// a processor that has it: twice the pixels an instruction.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define TILEWALK_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TILEWALK_CLONES
+#endif
+
+// H rows of W pixels of Src over Dst (rows DstStride and SrcStride pixels
+// apart), leaving out the pixels of Src that are Key.
+TILEWALK_CLONES void KeyedRows(std::uint32_t* Dst, std::ptrdiff_t DstStride,
+                               const std::uint32_t* Src, std::ptrdiff_t SrcStride, int W, int H,
+                               std::uint32_t Key) {
+  for (int Row = 0; Row < H; ++Row, Dst += DstStride, Src += SrcStride)
+    for (int I = 0; I < W; ++I)
+      Dst[I] = Src[I] == Key ? Dst[I] : Src[I];
+}
+
 std::uint64_t Ids = 0;
 TDamageStamp Stamps = 0;
 
@@ -51,7 +71,8 @@ TRect Intersection(const TRect& A, const TRect& B) {
 bool DamageTracking = true;
 
 TDamageStamp DamageNow() {
-  return Stamps;
+  // A stamp of its own: no change noted later joins one noted before.
+  return ++Stamps;
 }
 
 void TDamage::Add(const TRect& R) {
@@ -84,13 +105,15 @@ void TBitmap::NoteDamage(const TRect& Changed) const {
     return;
   }
   // A change beside, over or inside the last one (a line drawn pixel by
-  // pixel, a redraw of the same square) joins it when the two add little
-  // area. Joining makes the last one new again, so it is done only while
-  // that is small: a frame's hero never joins the whole-image copy before it.
+  // pixel, the rows of one fill) joins it when the two add little area and
+  // nothing was noted or asked for in between. Joining makes the last one new
+  // again, so it is done only while that is small, and never across a
+  // DamageNow: a change someone already saw is not reported again.
   if (FCount > 0) {
     TChange& Last = FChanges[std::size_t((FFirst + FCount - 1) % DamageLogSize)];
     const TRect U = Union(Last.R, R);
-    if (Area(U) <= Area(Last.R) + Area(R) + 64 && Area(U) - Area(R) <= 4096) {
+    if (Last.Stamp == Stamps && Area(U) <= Area(Last.R) + Area(R) + 64 &&
+        Area(U) - Area(R) <= 4096) {
       Last = {U, NewStamp()};
       return;
     }
@@ -143,9 +166,11 @@ void TBitmap::SetSize(int W, int H) {
 }
 
 void TBitmap::LoadFromFile(const std::string& Name) {
-  TFileBytes Bytes =
-      OutOfResourcesOnFailure([&] { return ReadFileBytes(Name, MaxPictureFileBytes); });
-  LoadFromMemory(std::span(Bytes.Data.get(), Bytes.Size));
+  ReadingFile(Name, [&] {
+    TFileBytes Bytes =
+        OutOfResourcesOnFailure([&] { return ReadFileBytes(Name, MaxPictureFileBytes); });
+    LoadFromMemory(std::span(Bytes.Data.get(), Bytes.Size));
+  });
 }
 
 void TBitmap::LoadFromMemory(std::span<const std::uint8_t> Bytes) {
@@ -247,25 +272,35 @@ void TCanvas::Draw(int X, int Y, const TBitmap* Image) {
     return;
   }
   Owner.NoteDamage(Rect(S.DX0, S.DY0, S.DX0 + S.W, S.DY0 + S.H));
-  // An image drawn onto itself lower down is copied from its last row up,
-  // and keyed further right from its last column back, so that no pixel is
-  // read after it has been written.
-  const bool Upward = Image == &Owner && S.DY0 > S.SY0;
-  const bool Backward = Image == &Owner && S.DX0 > S.SX0;
-  for (int I = 0; I < S.H; ++I) {
-    const int Row = Upward ? S.H - 1 - I : I;
-    const std::uint32_t* Src = Image->ScanLine(S.SY0 + Row) + S.SX0;
-    std::uint32_t* Dst = Owner.Row(S.DY0 + Row) + S.DX0;
-    if (!Keyed) {
-      std::memmove(Dst, Src, std::size_t(S.W) * 4);
-    } else if (Backward) {
-      for (int X = S.W - 1; X >= 0; --X)
-        Dst[X] = Src[X] == Key ? Dst[X] : Src[X];
-    } else {
-      for (int X = 0; X < S.W; ++X)
-        Dst[X] = Src[X] == Key ? Dst[X] : Src[X];
+  if (Image == &Owner) {
+    // An image drawn onto itself lower down is copied from its last row up,
+    // and keyed further right from its last column back, so that no pixel is
+    // read after it has been written.
+    const bool Upward = S.DY0 > S.SY0;
+    const bool Backward = S.DX0 > S.SX0;
+    for (int I = 0; I < S.H; ++I) {
+      const int Row = Upward ? S.H - 1 - I : I;
+      const std::uint32_t* Src = Image->ScanLine(S.SY0 + Row) + S.SX0;
+      std::uint32_t* Dst = Owner.Row(S.DY0 + Row) + S.DX0;
+      if (!Keyed)
+        std::memmove(Dst, Src, std::size_t(S.W) * 4);
+      else if (Backward)
+        for (int C = S.W - 1; C >= 0; --C)
+          Dst[C] = Src[C] == Key ? Dst[C] : Src[C];
+      else
+        for (int C = 0; C < S.W; ++C)
+          Dst[C] = Src[C] == Key ? Dst[C] : Src[C];
     }
+    return;
   }
+  if (Keyed) {
+    KeyedRows(Owner.Row(S.DY0) + S.DX0, Owner.Width(), Image->ScanLine(S.SY0) + S.SX0,
+              Image->Width(), S.W, S.H, Key);
+    return;
+  }
+  for (int Row = 0; Row < S.H; ++Row)
+    std::memmove(Owner.Row(S.DY0 + Row) + S.DX0, Image->ScanLine(S.SY0 + Row) + S.SX0,
+                 std::size_t(S.W) * 4);
 }
 
 void TCanvas::CopyRows(const TBitmap& Image, int X, int Y, int DY0, int SY0, int H) {

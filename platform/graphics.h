@@ -74,7 +74,7 @@ struct TDamage {
   void Add(const TRect& R);
 };
 
-// Now: changes from here on are "since" this stamp.
+// A new stamp: every change noted from here on comes after it.
 TDamageStamp DamageNow();
 
 // On by default. Off, every whole-image copy copies every pixel again, as if
@@ -198,8 +198,9 @@ public:
   // Makes the image the picture of the BMP file Name, resolved against the
   // working directory. On any error it raises (EFOpenError, EInvalidGraphic,
   // EReadError, EOutOfResources past the picture limits or when the system
-  // cannot give the memory) and the image stays as it was; an empty file
-  // gives an empty image.
+  // cannot give the memory; all but EFOpenError, whose message names the
+  // file, carry Name as their FileName) and the image stays as it was; an
+  // empty file gives an empty image.
   void LoadFromFile(const std::string& Name);
   // The same for a BMP file already in memory (no open error possible).
   void LoadFromMemory(std::span<const std::uint8_t> Bytes);

@@ -100,6 +100,25 @@ TEST(Tile, LoadsFromTheWorkingDirectoryWhenFoundInTheProgramFolder) {
   EXPECT_EQ(T.Kind, 7);
 }
 
+// The game's names are written the Windows way; the folder the program lives
+// in is the system's own and may hold a '\\' that is no separator.
+TEST(Tile, AndSpriteFindTheirFilesInAProgramFolderWithABackslashInItsName) {
+  TTempDir Program, Work;
+  TChangeDir In(Work.Path);
+  TProgramFolder Uses(Program.Path / "my\\games");
+  for (const TTempDir* D : {&Program, &Work}) {
+    std::string Folder = D == &Program ? "my\\games/" : "";
+    std::filesystem::create_directories(D->Path / (Folder + "Data"));
+    std::ofstream(D->Path / (Folder + "Data/T.bmp"), std::ios::binary) << Bmp24({{R, G}, {R, G}});
+  }
+  TTile T;
+  LoadTileImage(T, "Data\\T.bmp", true);
+  EXPECT_TRUE(T.Pic);
+  TSprite S;
+  LoadSprite(S, "Data\\T.bmp", 0, 2, 2);
+  EXPECT_TRUE(S.Sheet);
+}
+
 TEST(Tile, MissingFromTheProgramFolderIsSkipped) {
   TFolders F;
   F.Work.Write("Data/T.bmp", Bmp24({{R, G}, {R, G}}));

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -80,6 +82,9 @@ TEST(Bitmap, OpenFailureNamesTheFullPathAndReasonAndKeepsTheImage) {
   } Rows[] = {
       {"Data\\Missing.bmp", "Data/Missing.bmp", "No such file or directory"},
       {"Data\\Folder.bmp", "Data/Folder.bmp", "Is a directory"},
+      // An endless device is no picture: refused before a byte is read.
+      {"/dev/zero", "/dev/zero", "Not a regular file"},
+      {"Data\\\x1b[2J\x01.bmp", "Data/\\x1B[2J\\x01.bmp", "No such file or directory"},
   };
   for (const auto& Row : Rows) {
     auto Bmp = MakeBitmap({{R}});
@@ -383,4 +388,122 @@ TEST(Canvas, AnImageDrawnOrCopiedOntoItselfMovesWhole) {
     Row.Move(*Image);
     EXPECT_EQ(RowsOf(*Image), Row.Want) << Row.Name;
   }
+}
+
+namespace {
+
+// The rectangles Image changed in since Stamp, as {Left, Top, Right, Bottom};
+// {{-1}} when they are no longer known.
+std::vector<std::array<int, 4>> ChangedSince(const TBitmap& Image, TDamageStamp Stamp) {
+  TDamage D;
+  Image.DamageSince(Stamp, D);
+  if (D.All)
+    return {{-1, 0, 0, 0}};
+  std::vector<std::array<int, 4>> Out;
+  for (int I = 0; I < D.Count; ++I) {
+    const TRect& R = D.Rects[std::size_t(I)];
+    Out.push_back({R.Left, R.Top, R.Right, R.Bottom});
+  }
+  return Out;
+}
+
+} // namespace
+
+TEST(Damage, EachWayOfDrawingNotesWhatItChanged) {
+  const auto Spot = MakeBitmap({{R, G}, {B, K}});
+  struct TCase {
+    const char* What;
+    std::function<void(TBitmap&)> Draw;
+    std::vector<std::array<int, 4>> Changed;
+  };
+  const std::vector<TCase> Cases = {
+      {"nothing", [](TBitmap&) {}, {}},
+      {"a fill, clipped", [](TBitmap& I) { I.Canvas.FillRect(Rect(-2, 1, 3, 9)); }, {{0, 1, 3, 4}}},
+      {"a pixel", [](TBitmap& I) { I.Canvas.SetPixel(5, 2, R); }, {{5, 2, 6, 3}}},
+      {"a pixel outside", [](TBitmap& I) { I.Canvas.SetPixel(40, 2, R); }, {}},
+      {"a line, one rectangle",
+       [](TBitmap& I) {
+         I.Canvas.MoveTo(0, 3);
+         I.Canvas.LineTo(40, 3);
+       },
+       {{0, 3, 40, 4}}},
+      {"a draw, clipped", [&](TBitmap& I) { I.Canvas.Draw(39, -1, Spot); }, {{39, 0, 40, 1}}},
+      {"a keyed draw, its whole square",
+       [&](TBitmap& I) {
+         Spot->Transparent = true;
+         Spot->TransparentColor = R;
+         I.Canvas.Draw(1, 1, Spot);
+         Spot->Transparent = false;
+       },
+       {{1, 1, 3, 3}}},
+      {"a copy of a rectangle",
+       [&](TBitmap& I) { I.Canvas.CopyRect(Rect(4, 0, 6, 2), Spot->Canvas, Rect(0, 0, 2, 2)); },
+       {{4, 0, 6, 2}}},
+      {"two apart",
+       [](TBitmap& I) {
+         I.Canvas.SetPixel(0, 0, R);
+         I.Canvas.SetPixel(39, 3, R);
+       },
+       {{0, 0, 1, 1}, {39, 3, 40, 4}}},
+      {"a whole fill, once it is seen",
+       [](TBitmap& I) {
+         I.Canvas.FillRect(I.Canvas.ClipRect());
+         (void)I.Canvas.Pixel(0, 0);
+       },
+       {{0, 0, 40, 4}}},
+      {"a writable row", [](TBitmap& I) { I.ScanLine(1)[0] = R; }, {{0, 0, 40, 4}}},
+      {"a resize", [](TBitmap& I) { I.SetSize(3, 3); }, {{0, 0, 3, 3}}},
+  };
+  for (const TCase& C : Cases) {
+    TBitmap Image;
+    Image.SetSize(40, 4);
+    const TDamageStamp Before = DamageNow();
+    C.Draw(Image);
+    EXPECT_EQ(ChangedSince(Image, Before), C.Changed) << C.What;
+    EXPECT_EQ(ChangedSince(Image, DamageNow()), (std::vector<std::array<int, 4>>{})) << C.What;
+  }
+}
+
+TEST(Damage, ChangesPastTheLogAreForgottenAsEverything) {
+  TBitmap Image;
+  Image.SetSize(200, 1);
+  const TDamageStamp Old = DamageNow();
+  for (int X = 0; X <= 2 * DamageLogSize; X += 2) {
+    Image.Canvas.SetPixel(X, 0, R);
+    (void)DamageNow(); // so that no two changes join
+  }
+  EXPECT_EQ(ChangedSince(Image, Old), (std::vector<std::array<int, 4>>{{-1, 0, 0, 0}}));
+  const TDamageStamp Recent = DamageNow();
+  Image.Canvas.SetPixel(199, 0, G);
+  EXPECT_EQ(ChangedSince(Image, Recent), (std::vector<std::array<int, 4>>{{199, 0, 200, 1}}));
+}
+
+TEST(Damage, RepeatedWholeCopyCopiesOnlyWhatChangedAndEqualsAFullCopy) {
+  TBitmap Source, Target, Full;
+  std::vector<std::uint32_t> Stripes(40 * 3);
+  for (std::size_t I = 0; I < Stripes.size(); ++I)
+    Stripes[I] = I % 3 ? R : G;
+  Source.Assign(40, 3, Stripes);
+  for (TBitmap* T : {&Target, &Full}) {
+    T->SetSize(40, 5);
+    T->Canvas.Brush.Color = N;
+    T->Canvas.FillRect(T->Canvas.ClipRect());
+  }
+  Target.Canvas.Draw(0, 1, &Source);
+  // Since the copy: a pixel of the source and a square of the target
+  // changed, and a row of the target outside the copy.
+  Source.Canvas.SetPixel(39, 2, W);
+  Target.Canvas.FillRect(Rect(0, 1, 2, 3));
+  (void)DamageNow(); // apart, so that the two are not joined
+  Target.Canvas.FillRect(Rect(0, 0, 40, 1));
+  Full.Canvas.FillRect(Rect(0, 0, 40, 1));
+  const TDamageStamp Before = DamageNow();
+  Target.Canvas.Draw(0, 1, &Source);
+  EXPECT_EQ(ChangedSince(Target, Before),
+            (std::vector<std::array<int, 4>>{{39, 3, 40, 4}, {0, 1, 2, 3}}));
+  DamageTracking = false;
+  Full.Canvas.Draw(0, 1, &Source);
+  DamageTracking = true;
+  EXPECT_EQ(RowsOf(Target), RowsOf(Full));
+  EXPECT_EQ(RowsOf(Target).front(), std::vector<TColor>(40, N));
 }

@@ -18,7 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 // A fresh folder under the system's temp dir, removed with everything in it.
@@ -97,6 +99,30 @@ public:
 private:
   TChangeDir In{Path};
   TProgramFolder Program{Path};
+};
+
+// A full disk without a disk: for the rest of a scope no file, in this
+// process or a command it starts, grows past Bytes; a write past that fails
+// with EFBIG instead of raising SIGXFSZ.
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(rlim_t Bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &Old);
+    OldAction = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit New = Old;
+    New.rlim_cur = Bytes;
+    ::setrlimit(RLIMIT_FSIZE, &New);
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &Old);
+    ::signal(SIGXFSZ, OldAction);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+  rlimit Old{};
+  sighandler_t OldAction;
 };
 
 // The whole of File, or nothing when it cannot be read.

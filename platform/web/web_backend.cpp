@@ -6,6 +6,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,7 @@ struct TPress {
 
 class TWebBackend : public TBackend {
 public:
+  ~TWebBackend() override;
   bool OpenWindow(TApplication& App, TForm& Form, std::string& Why) override;
   void CloseWindow() override;
   std::int64_t NowUs() override;
@@ -33,10 +35,10 @@ public:
   void Press(const TPress& P);
   // Test mode: the next N deadlines of the virtual clock, each one pass.
   int RunFrames(int N);
-  ~TWebBackend() override;
 
-  double PresentMs = 0;
+  double PresentMs = 0; // time spent presenting, for the measurements
   int Presents = 0;
+  TShiftState LastShift; // of the last press, for the tests
 
 private:
   // One pass of the loop, then the timeout for the next deadline.
@@ -49,7 +51,12 @@ private:
   std::int64_t Clock = 0; // the virtual clock, microseconds
   long Timeout = 0;       // the pending timeout's id, 0 for none
   std::vector<TPress> Presses;
-  std::vector<std::uint8_t> Rgba; // the window's pixels as the canvas takes them
+  std::vector<std::uint32_t> Rgba; // the window's pixels as the canvas takes them
+  // What the canvas shows: the Surface as it was at Presented, PresentedW x
+  // PresentedH (0 x 0 before the first present).
+  TDamageStamp Presented = 0;
+  int PresentedW = 0;
+  int PresentedH = 0;
 };
 
 TWebBackend* Current = nullptr;
@@ -107,19 +114,40 @@ void TWebBackend::Present(TForm& Form) {
   double Start = emscripten_get_now();
   int W = S.Width();
   int H = S.Height();
-  Rgba.resize(std::size_t(W) * std::size_t(H) * 4);
-  // XRGB8888 words become the canvas's R, G, B, A bytes, A opaque (the
-  // canvas would otherwise blend with what is behind it).
-  std::uint32_t* Out = reinterpret_cast<std::uint32_t*>(Rgba.data());
-  for (int Y = 0; Y < H; ++Y) {
-    const TColor* Row = S.ScanLine(Y);
-    std::uint32_t* To = Out + std::size_t(Y) * std::size_t(W);
-    for (int X = 0; X < W; ++X) {
-      std::uint32_t V = Row[X];
-      To[X] = 0xFF000000u | (V & 0xFFu) << 16 | (V & 0xFF00u) | (V >> 16 & 0xFFu);
+  // Only the rectangles the Surface changed in since the last present; all
+  // of it the first time, after a resize, or when the changes are no longer
+  // known. (Converting and putting the whole 800 x 600 window took 0.6 ms a
+  // frame in Chromium, eight times the frame itself.)
+  TDamage D;
+  if (W != PresentedW || H != PresentedH)
+    D.All = true;
+  else
+    S.DamageSince(Presented, D);
+  Presented = DamageNow();
+  PresentedW = W;
+  PresentedH = H;
+  if (!D.All && D.Count == 0)
+    return;
+  if (D.All) {
+    D.Count = 1;
+    D.Rects[0] = TRect{0, 0, W, H};
+  }
+  Rgba.resize(std::size_t(W) * std::size_t(H));
+  for (int I = 0; I < D.Count; ++I) {
+    TRect& R = D.Rects[std::size_t(I)];
+    R = TRect{std::max(R.Left, 0), std::max(R.Top, 0), std::min(R.Right, W), std::min(R.Bottom, H)};
+    // XRGB8888 words become the canvas's R, G, B, A bytes, A opaque (the
+    // canvas would otherwise blend with what is behind it).
+    for (int Y = R.Top; Y < R.Bottom; ++Y) {
+      const TColor* Row = S.ScanLine(Y);
+      std::uint32_t* To = Rgba.data() + std::size_t(Y) * std::size_t(W);
+      for (int X = R.Left; X < R.Right; ++X) {
+        std::uint32_t V = Row[X];
+        To[X] = 0xFF000000u | (V & 0xFFu) << 16 | (V & 0xFF00u) | (V >> 16 & 0xFFu);
+      }
     }
   }
-  WebPutPixels(Rgba.data(), W, H, 0, 0, W, H);
+  WebPutPixels(Rgba.data(), W, H, &D.Rects[0].Left, D.Count);
   PresentMs += emscripten_get_now() - Start;
   ++Presents;
 }
@@ -132,6 +160,7 @@ void TWebBackend::Press(const TPress& P) {
   if (!Open || App->Terminated)
     return;
   Presses.push_back(P);
+  LastShift = P.Shift;
   if (Virtual)
     App->Step();
   else
@@ -213,5 +242,13 @@ EMSCRIPTEN_KEEPALIVE double tilewalk_present_ms() {
 
 EMSCRIPTEN_KEEPALIVE int tilewalk_presents() {
   return Current ? Current->Presents : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tilewalk_last_press_shift() {
+  int Bits = 0;
+  for (int I = ssShift; I <= ssDouble; ++I)
+    if (Current && Current->LastShift.Contains(TShiftStateItem(I)))
+      Bits |= 1 << I;
+  return Bits;
 }
 }

@@ -16,4 +16,7 @@ int tilewalk_test_frames(int N);
 double tilewalk_present_ms();
 // The number of presents since the page loaded.
 int tilewalk_presents();
+// The Shift the last press was delivered with: bit I set for each
+// TShiftStateItem I it holds (0 before the first press).
+int tilewalk_last_press_shift();
 }

@@ -12,9 +12,10 @@ extern "C" {
 void WebOpenCanvas(int Width, int Height);
 // Stops sending presses.
 void WebCloseCanvas();
-// Puts the rectangle (X, Y, W, H) of the RGBA picture Pixels (Width x Height,
-// rows end to end) on the canvas at the same place.
-void WebPutPixels(const std::uint8_t* Pixels, int Width, int Height, int X, int Y, int W, int H);
+// Puts Count rectangles of the RGBA picture Pixels (Width x Height, rows end
+// to end, a word a pixel) on the canvas at the same places. Rects holds each
+// one's Left, Top, Right, Bottom in turn (a TRect's fields).
+void WebPutPixels(const std::uint32_t* Pixels, int Width, int Height, const int* Rects, int Count);
 // Shows Message in the error box titled Title (joins a message already shown).
 void WebShowError(const char* Title, const char* Message);
 // True when the page's address asks for the virtual clock ("?test").

@@ -31,12 +31,16 @@ mergeInto(LibraryManager.library, {
     Module.tilewalkCanvas = null;
   },
 
-  WebPutPixels: function (Pixels, Width, Height, X, Y, W, H) {
+  WebPutPixels: function (Pixels, Width, Height, Rects, Count) {
     const c = Module.tilewalkCanvas;
     if (!c) return;
     // A fresh view each time: the memory's buffer changes when it grows.
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, Pixels, Width * Height * 4);
-    c.context.putImageData(new ImageData(bytes, Width, Height), 0, 0, X, Y, W, H);
+    const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, Pixels, Width * Height * 4), Width, Height);
+    for (let i = 0; i < Count; ++i) {
+      const r = (Rects >> 2) + 4 * i;
+      const left = HEAP32[r], top = HEAP32[r + 1];
+      c.context.putImageData(image, 0, 0, left, top, HEAP32[r + 2] - left, HEAP32[r + 3] - top);
+    }
     const now = performance.now();
     if (Module.firstPresentMs === undefined) Module.firstPresentMs = now;
     if (Module.onPresent) Module.onPresent(now);

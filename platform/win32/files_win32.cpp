@@ -245,7 +245,11 @@ TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit) {
   return B;
 }
 
-bool WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes, int& Errno) {
+namespace {
+
+// Writes Bytes as the whole file Path; false, with the error number in
+// Errno, when it cannot. Not yet whole-or-nothing as the POSIX writer is.
+bool WriteWholeFile(const std::string& Path, std::span<const std::uint8_t> Bytes, int& Errno) {
   THandle H(CreateFileW(Wide(Path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr));
   if (H.Get() == INVALID_HANDLE_VALUE) {
@@ -267,4 +271,15 @@ bool WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes
     return false;
   }
   return true;
+}
+
+} // namespace
+
+void WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes) {
+  int Errno = 0;
+  if (!WriteWholeFile(Path, Bytes, Errno)) {
+    const std::string Reason = SystemErrorText(Errno);
+    throw EFOpenError("Cannot create file \"" + Printable(ExpandFileName(Path)) + "\". " + Reason,
+                      Reason);
+  }
 }

@@ -185,6 +185,31 @@ for (const [Name, Scale, Button, X, Y] of [
   });
 }
 
+// The Shift a press arrives with, as the desktop marks it: the second press
+// of a double click is ssDouble, a first or third is not; a held key joins.
+// Bits as TShiftStateItem numbers them: ssShift 0, ssCtrl 2, ssLeft 3,
+// ssRight 4, ssMiddle 5, ssDouble 6.
+for (const [Name, Button, Count, Key, Want] of [
+  ['a single left press is ssLeft', 'left', 1, null, 1 << 3],
+  ['the second press of a double click is marked ssDouble', 'left', 2, null, 1 << 3 | 1 << 6],
+  ['the third press of a triple click is not marked ssDouble', 'left', 3, null, 1 << 3],
+  ['a right double click is ssRight and ssDouble', 'right', 2, null, 1 << 4 | 1 << 6],
+  ['a middle press is ssMiddle', 'middle', 1, null, 1 << 5],
+  ['a press with Shift held holds ssShift', 'left', 1, 'Shift', 1 | 1 << 3],
+  ['a press with Control held holds ssCtrl', 'left', 1, 'Control', 1 << 2 | 1 << 3],
+]) {
+  await check(Name, async () => {
+    const { Page } = await open(Browser, Server.Url + '?test');
+    const Box = await Page.locator('#canvas').boundingBox();
+    if (Key) await Page.keyboard.down(Key);
+    await Page.mouse.click(Box.x + 300, Box.y + 300, { button: Button, clickCount: Count });
+    if (Key) await Page.keyboard.up(Key);
+    const Got = await Page.evaluate(() => Module._tilewalk_last_press_shift());
+    await Page.close();
+    return Got === Want ? '' : `the press had Shift bits ${Got.toString(2)}, not ${Want.toString(2)}`;
+  });
+}
+
 await check('a pack without Data/Tree.bmp plays as the desktop does without it (no error, white cells)', async () => {
   const Want = replay(['tick 40', 'shot'], dataCopy((Dir) => rmSync(join(Dir, 'Data', 'Tree.bmp')))).Pictures[0];
   const S = await damagedSite((Js) => Js.replace('"filename":"/Data/Tree.bmp"', '"filename":"/Data/Tree.gone"'));
