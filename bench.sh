@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks in release, and prints one
 # summary table: each benchmark with its peer measured in the same run, the
-# ratio and its target, then the frame pacing of the SDL2 backend under Xvfb
-# and the whole game process against a minimal SDL2 program (bench/process.sh).
-# The frame benchmarks run under an Xvfb of their own (they present to it).
+# ratio and its target, then the frame pacing of the SDL2 backend under Xvfb,
+# the whole game process against a minimal SDL2 program (bench/process.sh),
+# and the web page in Chromium (bench/web.sh). The frame benchmarks run under
+# an Xvfb of their own (they present to it).
 # Arguments go to the benchmark program (e.g. --benchmark_filter=Frame,
 # --verbose for Google Benchmark's own lines, --benchmark_out=FILE for JSON).
 # Repetitions run interleaved at random and the table takes their medians,
@@ -27,4 +28,5 @@ stop_xvfb
 [ "$status" -le 1 ] || exit "$status"
 bench/pacing.sh build/bench/out/tilewalk --check || status=1
 bench/process.sh build/bench/out --check || status=1
+bench/web.sh --check || status=1
 exit "$status"

@@ -26,7 +26,7 @@ int TApplication::Run() {
   WindowOpen = true;
   ShownAt = WindowSystem->NowUs();
   if (const char* Log = std::getenv("TILEWALK_TICK_LOG"); Log && *Log)
-    TickLog.reset(std::fopen(Log, "a"));
+    TickLog.reset(std::fopen(Log, "ab")); // binary: the same bytes on Windows
   Schedule.Clear();
   Schedule.Sync(MainForm->Timers, ShownAt);
   RequestPaint(); // the first show
@@ -90,14 +90,69 @@ void TApplication::Present(TForm& F) {
 void TApplication::Report(const Exception& E) {
   // A frame that fails on every tick would otherwise stack one box on another.
   if (Shown.insert(E.Message()).second)
-    ShowError(E.Message());
+    Show(E.Message(), E.FileName);
 }
 
 void TApplication::ShowError(const std::string& Message) {
+  Show(Message, "");
+}
+
+namespace {
+// Text kept on one terminal line: line breaks become spaces, other control
+// bytes are written as \xHH so that none of them drives the terminal.
+std::string OneLine(const std::string& Text) {
+  std::string Line;
+  for (unsigned char C : Text) {
+    if (C == '\n' || C == '\r') {
+      Line += ' ';
+    } else if (C < 0x20 || C == 0x7f) {
+      char Hex[5];
+      std::snprintf(Hex, sizeof Hex, "\\x%02X", C);
+      Line += Hex;
+    } else {
+      Line += char(C);
+    }
+  }
+  return Line;
+}
+} // namespace
+
+void TApplication::Show(const std::string& Message, const std::string& FileName) {
+  if (!WindowSystem || WindowSystem->ErrorsToStandardError()) {
+    std::string Line = OneLine(Title) + ": ";
+    if (!FileName.empty())
+      Line += OneLine(FileName) + ": ";
+    Line += OneLine(Message) + "\n";
+    std::fputs(Line.c_str(), stderr);
+  }
   if (WindowSystem)
+    ShowBox(Message);
+}
+
+void TApplication::ShowBox(const std::string& Message) {
+  // Each box nests a loop; frames failing with ever new messages must not
+  // nest without end: past a few boxes, a message goes to standard error only.
+  constexpr int MaxBoxes = 8;
+  if (BoxesUp >= MaxBoxes)
+    return;
+  int Box = WindowSystem->OpenErrorBox(Title, Message);
+  if (!Box) {
     WindowSystem->ShowError(Title, Message);
-  else
-    std::fprintf(stderr, "%s: %s\n", Title.c_str(), Message.c_str());
+    return;
+  }
+  ++BoxesUp;
+  while (!Terminated) {
+    if (!WindowOpen) { // start-up: nothing runs, the box is all there is
+      if (!WindowSystem->ErrorBoxUp(Box, TTimerSchedule::NoDeadline))
+        break;
+      continue;
+    }
+    Step();
+    if (!WindowSystem->ErrorBoxUp(Box, 0))
+      break;
+  }
+  WindowSystem->CloseErrorBox(Box);
+  --BoxesUp;
 }
 
 void TApplication::PaintForm(TForm& F) {
@@ -124,6 +179,8 @@ void TApplication::TickTimer(TTimer& T) {
 }
 
 void TApplication::MouseDown(TForm& F, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (BoxesUp > 0) // the error box is modal
+    return;
   Dispatch([&] {
     if (F.OnMouseDown)
       F.OnMouseDown(F, Button, Shift, X, Y);
@@ -151,6 +208,7 @@ void TApplication::Reset() {
   StartFailed = false;
   WindowOpen = false;
   NeedPaint = false;
+  BoxesUp = 0;
   Schedule.Clear();
   TickLog.reset();
   WindowSystem.reset();

@@ -141,7 +141,9 @@ public:
   void Terminate() { Terminated = true; }
   // Runs Handler inside the error handling: a platform Exception is shown in
   // the error box (a message already shown once is not shown again) and ends
-  // the handler. False when the handler raised. (A template, so that handing
+  // the handler. While the box is up, the loop runs on under it: ticks,
+  // paints and close requests are delivered, presses are not, and a new
+  // error shows a box of its own. False when the handler raised. (A template, so that handing
   // over a handler never allocates: frames and presses allocate nothing.)
   template <class F>
   bool Dispatch(F&& Handler) {
@@ -153,7 +155,8 @@ public:
       return false;
     }
   }
-  // Shows Message in the backend's error box (on stderr without a backend).
+  // Shows Message in the backend's error box, and writes it to standard error
+  // as one line "Title: Message" (unless the backend says no: backend.h).
   void ShowError(const std::string& Message);
 
   // ---- Event delivery, from the loop and the backends ------------------------
@@ -163,7 +166,8 @@ public:
   void PaintForm(TForm& F);
   // One tick of T: OnTimer, when T is enabled.
   void TickTimer(TTimer& T);
-  // A button press at window client (X, Y): OnMouseDown.
+  // A button press at window client (X, Y): OnMouseDown; none while an
+  // error box is up.
   void MouseDown(TForm& F, TMouseButton Button, TShiftState Shift, int X, int Y);
   // The window system asks the main form to close: OnClose, then, unless the
   // handler set Action to caNone, Terminate.
@@ -179,8 +183,15 @@ public:
   std::string Title; // the error box's title: the executable's name
 
 private:
-  // Shows E's message, unless it was shown before.
+  // Shows E's message, unless it was shown before; its standard error line
+  // names the file E was reading when the message does not.
   void Report(const Exception& E);
+  // Shows Message, with FileName (if any) before it on standard error.
+  void Show(const std::string& Message, const std::string& FileName);
+  // Shows Message in the backend's box. When the box stays up while the loop
+  // runs (backend.h), runs the loop under it until it goes or the
+  // application terminates (then it is taken down).
+  void ShowBox(const std::string& Message);
   // Presents F when it is the shown window.
   void Present(TForm& F);
   // Appends the tick's time to the tick log, when there is one.
@@ -190,6 +201,7 @@ private:
   std::set<std::string> Shown;
   bool WindowOpen = false;
   bool NeedPaint = false;
+  int BoxesUp = 0; // error boxes up, each with the loop running under it
   TTimerSchedule Schedule;
   // TILEWALK_TICK_LOG names a file that gets the time of every tick, in
   // microseconds since the window was shown, a line each (pacing measurements).

@@ -154,7 +154,8 @@ void TBitmap::SetSize(int W, int H) {
   // fill would otherwise outlive the old pixels and cover the new white ones.
   if (FFillPending)
     SettleFill();
-  std::vector<std::uint32_t> P(std::size_t(W) * std::size_t(H), clWhite);
+  std::vector<std::uint32_t> P = OutOfResourcesOnFailure(
+      [&] { return std::vector<std::uint32_t>(std::size_t(W) * std::size_t(H), clWhite); });
   int KeepW = std::min(W, FWidth), KeepH = std::min(H, FHeight);
   for (int Y = 0; Y < KeepH; ++Y)
     std::memcpy(P.data() + std::size_t(Y) * W, ScanLine(Y), std::size_t(KeepW) * 4);
@@ -165,8 +166,11 @@ void TBitmap::SetSize(int W, int H) {
 }
 
 void TBitmap::LoadFromFile(const std::string& Name) {
-  TFileBytes Bytes = ReadFileBytes(Name, MaxPictureFileBytes);
-  LoadFromMemory(std::span(Bytes.Data.get(), Bytes.Size));
+  ReadingFile(Name, [&] {
+    TFileBytes Bytes =
+        OutOfResourcesOnFailure([&] { return ReadFileBytes(Name, MaxPictureFileBytes); });
+    LoadFromMemory(std::span(Bytes.Data.get(), Bytes.Size));
+  });
 }
 
 void TBitmap::LoadFromMemory(std::span<const std::uint8_t> Bytes) {
@@ -262,13 +266,33 @@ void TCanvas::Draw(int X, int Y, const TBitmap* Image) {
   const bool Keyed = Image->Transparent && Image->TransparentColor != clNone;
   const TColor Key = Image->TransparentColor;
   // Whole rows of one image onto whole rows of another (the buffer onto the
-  // window, the background onto the buffer) lie end to end: one copy. An
-  // image drawn onto itself keeps the row by row copy below.
+  // window, the background onto the buffer) lie end to end: one copy.
   if (!Keyed && S.W == Image->Width() && S.W == Owner.Width() && Image != &Owner) {
     CopyRows(*Image, X, Y, S.DY0, S.SY0, S.H);
     return;
   }
   Owner.NoteDamage(Rect(S.DX0, S.DY0, S.DX0 + S.W, S.DY0 + S.H));
+  if (Image == &Owner) {
+    // An image drawn onto itself lower down is copied from its last row up,
+    // and keyed further right from its last column back, so that no pixel is
+    // read after it has been written.
+    const bool Upward = S.DY0 > S.SY0;
+    const bool Backward = S.DX0 > S.SX0;
+    for (int I = 0; I < S.H; ++I) {
+      const int Row = Upward ? S.H - 1 - I : I;
+      const std::uint32_t* Src = Image->ScanLine(S.SY0 + Row) + S.SX0;
+      std::uint32_t* Dst = Owner.Row(S.DY0 + Row) + S.DX0;
+      if (!Keyed)
+        std::memmove(Dst, Src, std::size_t(S.W) * 4);
+      else if (Backward)
+        for (int C = S.W - 1; C >= 0; --C)
+          Dst[C] = Src[C] == Key ? Dst[C] : Src[C];
+      else
+        for (int C = 0; C < S.W; ++C)
+          Dst[C] = Src[C] == Key ? Dst[C] : Src[C];
+    }
+    return;
+  }
   if (Keyed) {
     KeyedRows(Owner.Row(S.DY0) + S.DX0, Owner.Width(), Image->ScanLine(S.SY0) + S.SX0,
               Image->Width(), S.W, S.H, Key);
@@ -335,19 +359,33 @@ void TCanvas::CopyRect(const TRect& Dest, const TCanvas& C, const TRect& Source)
     int DX = Dest.Left + (S.DX0 - Source.Left), DY = Dest.Top + (S.DY0 - Source.Top);
     TSpan D = Clip(DX, DY, S.W, S.H, Owner.Width(), Owner.Height());
     Owner.NoteDamage(Rect(D.DX0, D.DY0, D.DX0 + D.W, D.DY0 + D.H));
-    for (int Row = 0; Row < D.H; ++Row)
+    // Within one image, rows copied lower down go from the last row up.
+    const bool Upward = &From == &Owner && D.DY0 > S.DY0 + D.SY0;
+    for (int I = 0; I < D.H; ++I) {
+      const int Row = Upward ? D.H - 1 - I : I;
       std::memmove(Owner.Row(D.DY0 + Row) + D.DX0,
                    From.ScanLine(S.DY0 + D.SY0 + Row) + S.DX0 + D.SX0, std::size_t(D.W) * 4);
+    }
     return;
   }
   if (Dest.Width() <= 0 || Dest.Height() <= 0 || Source.Width() <= 0 || Source.Height() <= 0)
     return;
+  // A stretch within one image reads from a copy of it, since no order of
+  // rows and columns keeps every source pixel unwritten until it is read.
+  std::unique_ptr<TBitmap> Copy;
+  const TCanvas* Read = &C;
+  if (&From == &Owner) {
+    Copy = std::make_unique<TBitmap>();
+    Copy->Assign(From.Width(), From.Height(),
+                 std::vector<std::uint32_t>(From.Pixels().begin(), From.Pixels().end()));
+    Read = &Copy->Canvas;
+  }
   Owner.NoteDamage(Dest);
   for (int Y = std::max(Dest.Top, 0); Y < std::min(Dest.Bottom, Owner.Height()); ++Y) {
     int SY = Source.Top + int(std::int64_t(Y - Dest.Top) * Source.Height() / Dest.Height());
     for (int X = std::max(Dest.Left, 0); X < std::min(Dest.Right, Owner.Width()); ++X) {
       int SX = Source.Left + int(std::int64_t(X - Dest.Left) * Source.Width() / Dest.Width());
-      TColor P = C.Pixel(SX, SY);
+      TColor P = Read->Pixel(SX, SY);
       if (P != clNone)
         Owner.Row(Y)[X] = P;
     }

@@ -150,12 +150,14 @@ public:
   void LineTo(int X, int Y);
   // Puts Image with its top-left corner at (X, Y), clipped to this image,
   // leaving out its TransparentColor when Image->Transparent is on. Does
-  // nothing for an absent (null) or empty Image.
+  // nothing for an absent (null) or empty Image. Drawn onto itself, the
+  // image moves as a whole, as if drawn from a copy.
   void Draw(int X, int Y, const TBitmap* Image);
   void Draw(int X, int Y, const std::unique_ptr<TBitmap>& Image) { Draw(X, Y, Image.get()); }
   // Copies rectangle Source of C into rectangle Dest here, pixel for pixel
   // (stretched nearest-pixel when the sizes differ); parts of either
-  // rectangle outside its image are left out.
+  // rectangle outside its image are left out. Within one image, the copy
+  // reads every source pixel as it was before the call.
   void CopyRect(const TRect& Dest, const TCanvas& C, const TRect& Source);
   // Pixels[X, Y]: the colour at (X, Y), clNone outside the image.
   TColor Pixel(int X, int Y) const;
@@ -185,7 +187,8 @@ public:
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   // Resizing keeps the pixels that stay inside and makes the new ones white;
-  // a negative size counts as 0. Raises EOutOfResources past the limits.
+  // a negative size counts as 0. Raises EOutOfResources past the limits or
+  // when the system cannot give the memory.
   void SetWidth(int W) { SetSize(W, FHeight); }
   void SetHeight(int H) { SetSize(FWidth, H); }
   void SetSize(int W, int H);
@@ -194,8 +197,10 @@ public:
 
   // Makes the image the picture of the BMP file Name, resolved against the
   // working directory. On any error it raises (EFOpenError, EInvalidGraphic,
-  // EReadError, EOutOfResources) and the image stays as it was; an empty file
-  // gives an empty image.
+  // EReadError, EOutOfResources past the picture limits or when the system
+  // cannot give the memory; all but EFOpenError, whose message names the
+  // file, carry Name as their FileName) and the image stays as it was; an
+  // empty file gives an empty image.
   void LoadFromFile(const std::string& Name);
   // The same for a BMP file already in memory (no open error possible).
   void LoadFromMemory(std::span<const std::uint8_t> Bytes);

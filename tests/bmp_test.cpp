@@ -593,6 +593,35 @@ TEST(BmpDecode, EachFaultGivesItsError) {
   }
 }
 
+TEST(BmpDecode, AnAllocationTheSystemRefusesIsOutOfResources) {
+  // Everything a case needs is made first; then allocations of a MiB or more
+  // fail, as they do under a small address-space limit.
+  const std::size_t Limit = std::size_t(1) << 20;
+  const TBytes Big24 =
+      MakeBmp({.Width = 1024, .Height = 512, .Bits = 24, .Pixels = TBytes(1024 * 512 * 3)});
+  const TBytes BigRle = BlankRle(2048, 8500, 2048); // 17 KB for 16 MiB of pixels
+  const TPixels Pixels(1024 * 512);
+  TTempDir Dir;
+  const std::string File = Dir.Write("big.bmp", Big24);
+  TBitmap B;
+  struct TCase {
+    const char* Name;
+    std::function<void()> Run;
+  };
+  const TCase Cases[] = {
+      {"decoding 24-bit pixels", [&] { DecodeBmp(Big24); }},
+      {"decoding RLE pixels", [&] { DecodeBmp(BigRle); }},
+      {"reading a picture file", [&] { B.LoadFromFile(File); }},
+      {"sizing an image", [&] { B.SetSize(1024, 512); }},
+      {"encoding a picture", [&] { EncodeBmp24(1024, 512, Pixels); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(WhatFailingAllocationsRaise(Limit, C.Run), "Out of system resources");
+    EXPECT_TRUE(B.Empty()) << "the image stays as it was";
+  }
+}
+
 // ---- Loading into a TBitmap ---------------------------------------------------
 
 TEST(BmpLoad, MissingFileNamesItsFullPathAndReason) {

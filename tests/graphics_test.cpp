@@ -31,13 +31,13 @@ TEST(Bitmap, WidthThenHeightGivesAllWhite) {
   Bmp.SetWidth(4);
   EXPECT_TRUE(Bmp.Empty()) << "a width alone makes no pixels";
   Bmp.SetHeight(2);
-  EXPECT_EQ(PictureOf(Bmp), Filled(4, 2, W));
+  EXPECT_EQ(RowsOf(Bmp), Filled(4, 2, W));
 }
 
 TEST(Bitmap, ResizeKeepsPixelsInsideAndWhitensNewOnes) {
   auto Bmp = MakeBitmap({{R, G}, {B, K}});
   Bmp->SetSize(3, 1);
-  EXPECT_EQ(PictureOf(*Bmp), (TPicture{{R, G, W}}));
+  EXPECT_EQ(RowsOf(*Bmp), (TPixelRows{{R, G, W}}));
 }
 
 TEST(Bitmap, SizesPastTheLimitRaiseBeforeAllocating) {
@@ -82,6 +82,9 @@ TEST(Bitmap, OpenFailureNamesTheFullPathAndReasonAndKeepsTheImage) {
   } Rows[] = {
       {"Data\\Missing.bmp", "Data/Missing.bmp", "No such file or directory"},
       {"Data\\Folder.bmp", "Data/Folder.bmp", "Is a directory"},
+      // An endless device is no picture: refused before a byte is read.
+      {"/dev/zero", "/dev/zero", "Not a regular file"},
+      {"Data\\\x1b[2J\x01.bmp", "Data/\\x1B[2J\\x01.bmp", "No such file or directory"},
   };
   for (const auto& Row : Rows) {
     auto Bmp = MakeBitmap({{R}});
@@ -91,7 +94,7 @@ TEST(Bitmap, OpenFailureNamesTheFullPathAndReasonAndKeepsTheImage) {
     } catch (const EFOpenError& E) {
       EXPECT_EQ(E.Message(), "Cannot open file \"" + (Dir / Row.Path) + "\". " + Row.Reason);
     }
-    EXPECT_EQ(PictureOf(*Bmp), (TPicture{{R}})) << Row.Name;
+    EXPECT_EQ(RowsOf(*Bmp), (TPixelRows{{R}})) << Row.Name;
   }
 }
 
@@ -101,7 +104,7 @@ TEST(Bitmap, LoadsByWindowsNameFromTheWorkingDirectory) {
   TChangeDir In(Dir.Path);
   TBitmap Bmp;
   Bmp.LoadFromFile("Data\\Pic.bmp");
-  EXPECT_EQ(PictureOf(Bmp), (TPicture{{R, G}, {B, K}}));
+  EXPECT_EQ(RowsOf(Bmp), (TPixelRows{{R, G}, {B, K}}));
 }
 
 // A picture's name may stand for a pipe nobody writes to: the load must not
@@ -137,7 +140,7 @@ TEST(Canvas, FillRectLeavesOutRightColumnAndBottomRow) {
   struct {
     const char* Name;
     TRect R;
-    TPicture Want;
+    TPixelRows Want;
   } Rows[] = {
       {"inside", Rect(1, 0, 3, 1), {{W, N, N, W}, {W, W, W, W}}},
       {"clipped", Rect(-2, -2, 2, 9), {{N, N, W, W}, {N, N, W, W}}},
@@ -150,7 +153,7 @@ TEST(Canvas, FillRectLeavesOutRightColumnAndBottomRow) {
     Bmp.SetSize(4, 2);
     Bmp.Canvas.Brush.Color = N;
     Bmp.Canvas.FillRect(Row.R);
-    EXPECT_EQ(PictureOf(Bmp), Row.Want) << Row.Name;
+    EXPECT_EQ(RowsOf(Bmp), Row.Want) << Row.Name;
   }
 }
 
@@ -162,38 +165,38 @@ TEST(Canvas, WholeFillIsSeenByEveryLaterUse) {
   KeyedSrc->Transparent = true;
   struct {
     const char* Name;
-    std::function<TPicture(TBitmap&)> After;
-    TPicture Want;
+    std::function<TPixelRows(TBitmap&)> After;
+    TPixelRows Want;
   } Rows[] = {
-      {"read back", [](TBitmap& B) { return PictureOf(B); }, Filled(2, 2, N)},
+      {"read back", [](TBitmap& B) { return RowsOf(B); }, Filled(2, 2, N)},
       {"opaque draw over part",
        [&](TBitmap& B) {
          B.Canvas.Draw(1, 0, Src);
-         return PictureOf(B);
+         return RowsOf(B);
        },
        {{N, R}, {N, B}}},
       {"opaque draw over all",
        [&](TBitmap& B) {
          B.Canvas.Draw(0, 0, Src);
-         return PictureOf(B);
+         return RowsOf(B);
        },
        {{R, G}, {B, K}}},
       {"keyed draw over all",
        [&](TBitmap& B) {
          B.Canvas.Draw(0, 0, KeyedSrc);
-         return PictureOf(B);
+         return RowsOf(B);
        },
        {{R, N}, {N, N}}},
       {"one pixel set",
        [](TBitmap& B) {
          B.Canvas.SetPixel(0, 0, R);
-         return PictureOf(B);
+         return RowsOf(B);
        },
        {{R, N}, {N, N}}},
       {"resized",
        [](TBitmap& B) {
          B.SetSize(3, 1);
-         return PictureOf(B);
+         return RowsOf(B);
        },
        {{N, N, W}}},
       {"drawn elsewhere",
@@ -201,14 +204,14 @@ TEST(Canvas, WholeFillIsSeenByEveryLaterUse) {
          TBitmap Dst;
          Dst.SetSize(2, 2);
          Dst.Canvas.Draw(0, 0, &B);
-         return PictureOf(Dst);
+         return RowsOf(Dst);
        },
        Filled(2, 2, N)},
       {"filled again in part",
        [](TBitmap& B) {
          B.Canvas.Brush.Color = R;
          B.Canvas.FillRect(Rect(0, 0, 1, 2));
-         return PictureOf(B);
+         return RowsOf(B);
        },
        {{R, N}, {R, N}}},
   };
@@ -225,7 +228,7 @@ TEST(Canvas, LineToLeavesOutTheEndPoint) {
   struct {
     const char* Name;
     int X0, Y0, X1, Y1;
-    TPicture Want;
+    TPixelRows Want;
   } Rows[] = {
       {"right", 0, 0, 3, 0, {{K, K, K, W}, {W, W, W, W}}},
       {"left", 3, 1, 0, 1, {{W, W, W, W}, {W, K, K, K}}},
@@ -238,7 +241,7 @@ TEST(Canvas, LineToLeavesOutTheEndPoint) {
     Bmp.SetSize(4, 2);
     Bmp.Canvas.MoveTo(Row.X0, Row.Y0);
     Bmp.Canvas.LineTo(Row.X1, Row.Y1);
-    EXPECT_EQ(PictureOf(Bmp), Row.Want) << Row.Name;
+    EXPECT_EQ(RowsOf(Bmp), Row.Want) << Row.Name;
   }
 }
 
@@ -246,7 +249,7 @@ TEST(Canvas, DrawIsClippedToTheDestination) {
   struct {
     const char* Name;
     int X, Y;
-    TPicture Want;
+    TPixelRows Want;
   } Rows[] = {
       {"inside", 1, 0, {{W, R, G, W}, {W, B, K, W}}},
       {"left and top cut", -1, -1, {{K, W, W, W}, {W, W, W, W}}},
@@ -259,7 +262,7 @@ TEST(Canvas, DrawIsClippedToTheDestination) {
     TBitmap Dst;
     Dst.SetSize(4, 2);
     Dst.Canvas.Draw(Row.X, Row.Y, Src);
-    EXPECT_EQ(PictureOf(Dst), Row.Want) << Row.Name;
+    EXPECT_EQ(RowsOf(Dst), Row.Want) << Row.Name;
   }
 }
 
@@ -270,7 +273,7 @@ TEST(Canvas, DrawOfAbsentOrEmptyImageDoesNothing) {
   TBitmap Empty;
   Dst.Canvas.Draw(0, 0, Absent);
   Dst.Canvas.Draw(0, 0, &Empty);
-  EXPECT_EQ(PictureOf(Dst), Filled(4, 2, W));
+  EXPECT_EQ(RowsOf(Dst), Filled(4, 2, W));
 }
 
 TEST(Canvas, TransparentDrawLeavesOutTheKeyColourAsItIsNow) {
@@ -284,11 +287,11 @@ TEST(Canvas, TransparentDrawLeavesOutTheKeyColourAsItIsNow) {
   Dst.Canvas.Brush.Color = N;
   Dst.Canvas.FillRect(Dst.Canvas.ClipRect());
   Dst.Canvas.Draw(0, 0, Src);
-  EXPECT_EQ(PictureOf(Dst), (TPicture{{R, N}, {N, N}}));
+  EXPECT_EQ(RowsOf(Dst), (TPixelRows{{R, N}, {N, N}}));
 
   Src->Transparent = false;
   Dst.Canvas.Draw(0, 0, Src);
-  EXPECT_EQ(PictureOf(Dst), (TPicture{{R, G}, {G, G}})) << "with the switch off it draws opaque";
+  EXPECT_EQ(RowsOf(Dst), (TPixelRows{{R, G}, {G, G}})) << "with the switch off it draws opaque";
 }
 
 TEST(Canvas, KeyThatIsNoColourDrawsOpaque) {
@@ -298,14 +301,14 @@ TEST(Canvas, KeyThatIsNoColourDrawsOpaque) {
   TBitmap Dst;
   Dst.SetSize(2, 1);
   Dst.Canvas.Draw(0, 0, Src);
-  EXPECT_EQ(PictureOf(Dst), (TPicture{{R, G}}));
+  EXPECT_EQ(RowsOf(Dst), (TPixelRows{{R, G}}));
 }
 
 TEST(Canvas, CopyRectCopiesPixelForPixelAndSkipsWhatLiesOutside) {
   struct {
     const char* Name;
     TRect Dest, Source;
-    TPicture Want;
+    TPixelRows Want;
   } Rows[] = {
       {"whole", Rect(0, 0, 2, 2), Rect(0, 0, 2, 2), {{R, G, W, W}, {B, K, W, W}}},
       {"shifted", Rect(2, 0, 4, 1), Rect(0, 1, 2, 2), {{W, W, B, K}, {W, W, W, W}}},
@@ -325,7 +328,65 @@ TEST(Canvas, CopyRectCopiesPixelForPixelAndSkipsWhatLiesOutside) {
     TBitmap Dst;
     Dst.SetSize(4, 2);
     Dst.Canvas.CopyRect(Row.Dest, Src->Canvas, Row.Source);
-    EXPECT_EQ(PictureOf(Dst), Row.Want) << Row.Name;
+    EXPECT_EQ(RowsOf(Dst), Row.Want) << Row.Name;
+  }
+}
+
+TEST(Canvas, AnImageDrawnOrCopiedOntoItselfMovesWhole) {
+  struct {
+    const char* Name;
+    TPixelRows Start;
+    bool Keyed; // keyed on black, which the pictures do not hold
+    std::function<void(TBitmap&)> Move;
+    TPixelRows Want;
+  } Rows[] = {
+      {"drawn one row down",
+       {{R}, {G}, {B}},
+       false,
+       [](TBitmap& I) { I.Canvas.Draw(0, 1, &I); },
+       {{R}, {R}, {G}}},
+      {"drawn one row up",
+       {{R}, {G}, {B}},
+       false,
+       [](TBitmap& I) { I.Canvas.Draw(0, -1, &I); },
+       {{G}, {B}, {B}}},
+      {"drawn keyed one row down",
+       {{R}, {G}, {B}},
+       true,
+       [](TBitmap& I) { I.Canvas.Draw(0, 1, &I); },
+       {{R}, {R}, {G}}},
+      {"drawn keyed one column right",
+       {{R, G, B}},
+       true,
+       [](TBitmap& I) { I.Canvas.Draw(1, 0, &I); },
+       {{R, R, G}}},
+      {"drawn keyed one column left",
+       {{R, G, B}},
+       true,
+       [](TBitmap& I) { I.Canvas.Draw(-1, 0, &I); },
+       {{G, B, B}}},
+      {"copied one row down",
+       {{R}, {G}, {B}},
+       false,
+       [](TBitmap& I) { I.Canvas.CopyRect(Rect(0, 1, 1, 3), I.Canvas, Rect(0, 0, 1, 2)); },
+       {{R}, {R}, {G}}},
+      {"copied one row up",
+       {{R}, {G}, {B}},
+       false,
+       [](TBitmap& I) { I.Canvas.CopyRect(Rect(0, 0, 1, 2), I.Canvas, Rect(0, 1, 1, 3)); },
+       {{G}, {B}, {B}}},
+      {"stretched to twice its height",
+       {{R}, {G}, {B}, {W}},
+       false,
+       [](TBitmap& I) { I.Canvas.CopyRect(Rect(0, 0, 1, 4), I.Canvas, Rect(0, 0, 1, 2)); },
+       {{R}, {R}, {G}, {G}}},
+  };
+  for (const auto& Row : Rows) {
+    auto Image = MakeBitmap(Row.Start);
+    Image->Transparent = Row.Keyed;
+    Image->TransparentColor = K;
+    Row.Move(*Image);
+    EXPECT_EQ(RowsOf(*Image), Row.Want) << Row.Name;
   }
 }
 
@@ -443,6 +504,6 @@ TEST(Damage, RepeatedWholeCopyCopiesOnlyWhatChangedAndEqualsAFullCopy) {
   DamageTracking = false;
   Full.Canvas.Draw(0, 1, &Source);
   DamageTracking = true;
-  EXPECT_EQ(PictureOf(Target), PictureOf(Full));
-  EXPECT_EQ(PictureOf(Target).front(), std::vector<TColor>(40, N));
+  EXPECT_EQ(RowsOf(Target), RowsOf(Full));
+  EXPECT_EQ(RowsOf(Target).front(), std::vector<TColor>(40, N));
 }

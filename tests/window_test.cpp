@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -61,6 +62,13 @@ public:
   TMouseButton Button = mbMiddle;
   TShiftState Shift;
   int PressX = -1, PressY = -1;
+};
+
+// The headless window system with the desktop's standard error line.
+class TEchoingBackend : public THeadlessBackend {
+public:
+  using THeadlessBackend::THeadlessBackend;
+  bool ErrorsToStandardError() const override { return true; }
 };
 
 // One run of the application on the headless window system.
@@ -147,12 +155,153 @@ TEST(Application, ErrorMessagesStayOnOneLine) {
   EXPECT_EQ(R.Out.str(), "error two  lines\n");
 }
 
+TEST(Application, EveryErrorShownIsOneLineOnStandardError) {
+  struct TCase {
+    const char* Name;
+    std::string Message, File, Line;
+  };
+  const TCase Cases[] = {
+      {"a message alone", "Broken", "", "tilewalk: Broken\n"},
+      {"the file being read before it", "Invalid numeric input", "MainMap.map",
+       "tilewalk: MainMap.map: Invalid numeric input\n"},
+      {"line breaks and control bytes", "two\r\nlines\x1b[2J", "Data\\A\tB.bmp",
+       "tilewalk: Data\\A\\x09B.bmp: two  lines\\x1B[2J\n"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::ostringstream Out;
+    Application.Reset();
+    Application.Title = "tilewalk";
+    Application.Initialize(std::make_unique<TEchoingBackend>(Out));
+    std::unique_ptr<TProbeForm> Form;
+    Application.CreateForm(Form);
+    ::testing::internal::CaptureStderr();
+    Application.Dispatch([&] { ReadingFile(C.File, [&] { throw Exception(C.Message); }); });
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), C.Line);
+    // The box's text stays as it was.
+    std::string Box = C.Message;
+    std::replace(Box.begin(), Box.end(), '\n', ' ');
+    std::replace(Box.begin(), Box.end(), '\r', ' ');
+    EXPECT_EQ(Out.str(), "error " + Box + "\n");
+  }
+  Application.Reset();
+}
+
+TEST(Application, AnErrorKeepsTheInnermostFileAndItsType) {
+  try {
+    ReadingFile("outer.txt", [] { ReadingFile("inner.txt", [] { throw EReadError(); }); });
+    FAIL() << "nothing raised";
+  } catch (const EReadError& E) {
+    EXPECT_EQ(E.FileName, "inner.txt");
+    EXPECT_EQ(E.Message(), "Stream read error");
+  }
+  // An open error names its file in its message: no second name.
+  try {
+    TBitmap B;
+    B.LoadFromFile("/nonexistent/none.bmp");
+    FAIL() << "nothing raised";
+  } catch (const EFOpenError& E) {
+    EXPECT_EQ(E.FileName, "");
+  }
+}
+
+TEST(Application, HeadlessErrorsStayOffStandardError) {
+  TRun R;
+  Application.CreateForm(R.Form);
+  Application.Run();
+  R.Form->FailOn = "tick";
+  ::testing::internal::CaptureStderr();
+  R.Window->Tick();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(R.Out.str(), "error Broken\n");
+}
+
 TEST(Application, OtherExceptionsAreNotSwallowed) {
   TRun R;
   Application.CreateForm(R.Form);
   Application.Run();
   R.Form->Timer.OnTimer = [](TObject&) { throw std::logic_error("bug"); };
   EXPECT_THROW(R.Window->Tick(), std::logic_error);
+}
+
+// ---- The error box: the loop runs on under it -------------------------------------
+
+TEST(ErrorBox, TicksAndPaintsRunUnderTheBoxPressesDoNot) {
+  TRun R;
+  R.Window->BoxSteps = 3;
+  Application.CreateForm(R.Form);
+  Application.Run();
+  int Ticks = 0;
+  R.Form->Timer.OnTimer = [&](TObject&) {
+    if (++Ticks == 1)
+      throw Exception("Broken");
+    R.Form->Step("tick at " + std::to_string(R.Window->Now()));
+    if (Ticks == 2) {
+      Application.MouseDown(*R.Form, mbLeft, PressShift(mbLeft, false), 1, 2);
+      Application.RequestPaint();
+    }
+  };
+  // Three passes under the box: a tick (with the press and the paint
+  // request), the paint, a tick.
+  EXPECT_EQ(R.Window->Tick(), 1);
+  EXPECT_EQ(R.Out.str(), "error Broken\n");
+  EXPECT_EQ(R.Form->Log, Steps({"create", "paint", "tick at 66", "paint", "tick at 99"}));
+  EXPECT_EQ(R.Window->BoxesUp(), 0);
+  // With the box gone, presses arrive again.
+  R.Window->Press(mbLeft, 3, 4, false);
+  EXPECT_EQ(R.Form->Log.back(), "press");
+}
+
+TEST(ErrorBox, ANewErrorUnderTheBoxGetsABoxOfItsOwnARepeatedOneNone) {
+  TRun R;
+  R.Window->BoxSteps = 2;
+  Application.CreateForm(R.Form);
+  Application.Run();
+  const char* Messages[] = {"A", "B", "A", "B", "A"};
+  int Ticks = 0;
+  std::vector<int> BoxesSeen;
+  R.Form->Timer.OnTimer = [&](TObject&) {
+    BoxesSeen.push_back(R.Window->BoxesUp());
+    if (Ticks < 5)
+      throw Exception(Messages[Ticks++]);
+  };
+  R.Window->Tick();
+  EXPECT_EQ(R.Out.str(), "error A\nerror B\n");
+  // A's box, then B's over it; the repeats raise under them and show nothing.
+  EXPECT_EQ(BoxesSeen, (std::vector<int>{0, 1, 2, 2, 1}));
+  EXPECT_EQ(R.Window->BoxesUp(), 0);
+}
+
+TEST(ErrorBox, ACloseRequestUnderTheBoxEndsTheApplicationAndTakesTheBoxDown) {
+  TRun R;
+  R.Window->BoxSteps = 1000;
+  Application.CreateForm(R.Form);
+  Application.Run();
+  int Ticks = 0;
+  R.Form->Timer.OnTimer = [&](TObject&) {
+    if (++Ticks == 1)
+      throw Exception("Broken");
+    Application.CloseMainForm();
+  };
+  R.Window->Tick();
+  EXPECT_TRUE(Application.Terminated);
+  EXPECT_EQ(Ticks, 2);
+  EXPECT_EQ(R.Window->BoxesUp(), 0);
+  EXPECT_EQ(R.Form->Log.back(), "close");
+}
+
+TEST(ErrorBox, AFailedStartUpsBoxRunsNoLoop) {
+  struct TFailing : TProbeForm {
+    TFailing() { FailOn = "create"; }
+  };
+  TRun R;
+  R.Window->BoxSteps = 3;
+  std::unique_ptr<TFailing> Failing;
+  Application.CreateForm(Failing);
+  EXPECT_EQ(R.Window->BoxesUp(), 0);
+  EXPECT_EQ(Application.Run(), 1);
+  EXPECT_EQ(R.Out.str(), "error Broken\n");
+  EXPECT_TRUE(Failing->Log.empty());
 }
 
 TEST(HeadlessTimer, TicksEveryIntervalOnTheVirtualClock) {
@@ -281,6 +430,16 @@ protected:
 
   void Write(const std::string& Name, const std::string& Bytes) { Folder->Write(Name, Bytes); }
 
+  // The desktop's way: every error shown also goes to standard error, under
+  // the program's name.
+  void EchoErrors() {
+    Application.Reset();
+    Application.Title = "tilewalk";
+    auto B = std::make_unique<TEchoingBackend>(Out);
+    Window = B.get();
+    Application.Initialize(std::move(B));
+  }
+
   // Creates the main form (the start-up stages) and shows it (frame 1).
   int Start() {
     Application.CreateForm(MainForm);
@@ -372,25 +531,34 @@ TEST_F(GameWindow, AFailingStartUpStageSkipsTheLaterOnes) {
     std::string Error;
     bool MapSized; // the level reader got as far as sizing the map
     bool BGMade;
+    std::string StandardError; // where a terminal shows the error (the desktop's)
   };
   const std::string Garbage = "not a picture at all";
   const TCase Cases[] = {
-      {"no level file (stage 9)", {}, "error File not found\n", false, false},
+      {"no level file (stage 9)",
+       {},
+       "error File not found\n",
+       false,
+       false,
+       "tilewalk: MainMap.map: File not found\n"},
       {"a malformed level (stage 9)",
        {{"MainMap.map", "16\n8\n\nabc\n"}},
        "error Invalid numeric input\n",
        true,
-       false},
+       false,
+       "tilewalk: MainMap.map: Invalid numeric input\n"},
       {"a tile picture that is no BMP (stage 8)",
        {{"MainMap.map", GroundLevel()}, {"Data\\Plat.bmp", Garbage}},
        "error Bitmap image is not valid\n",
        false,
-       false},
+       false,
+       "tilewalk: Data\\Plat.bmp: Bitmap image is not valid\n"},
       {"a hero strip that is no BMP (stage 12)",
        {{"MainMap.map", GroundLevel()}, {"Data\\MainHeroStep2.bmp", Garbage}},
        "error Bitmap image is not valid\n",
        true,
-       true},
+       true,
+       "tilewalk: Data\\MainHeroStep2.bmp: Bitmap image is not valid\n"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -398,7 +566,10 @@ TEST_F(GameWindow, AFailingStartUpStageSkipsTheLaterOnes) {
     SetUp();
     for (const auto& [Name, Bytes] : C.Files)
       Write(Name, Bytes);
+    EchoErrors();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(Start(), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), C.StandardError);
     EXPECT_EQ(Out.str(), C.Error);
     // What the stages before the failure made exists.
     EXPECT_TRUE(Marker);

@@ -10,7 +10,10 @@ bool THeadlessBackend::OpenWindow(TApplication& A, TForm& F, std::string&) {
   return true;
 }
 
-void THeadlessBackend::PumpEvents(TApplication& A, std::int64_t) {
+void THeadlessBackend::PumpEvents(TApplication& A, std::int64_t Until) {
+  // Under a box the loop waits for its deadline; here that wait is the clock's.
+  if (!Boxes.empty() && Until != TTimerSchedule::NoDeadline && Until / 1000 > Clock)
+    Clock = Until / 1000;
   for (std::size_t I = 0; I < Events.size() && !A.Terminated; ++I) {
     const TEvent E = Events[I];
     if (E.IsClose)
@@ -26,6 +29,28 @@ void THeadlessBackend::ShowError(const std::string&, const std::string& Message)
   std::replace(Line.begin(), Line.end(), '\n', ' ');
   std::replace(Line.begin(), Line.end(), '\r', ' ');
   Out << "error " << Line << '\n';
+}
+
+int THeadlessBackend::OpenErrorBox(const std::string& Title, const std::string& Message) {
+  if (BoxSteps <= 0)
+    return 0;
+  ShowError(Title, Message);
+  Boxes.push_back(TBox{++LastBox, BoxSteps});
+  return LastBox;
+}
+
+bool THeadlessBackend::ErrorBoxUp(int Id, std::int64_t) {
+  auto B = std::find_if(Boxes.begin(), Boxes.end(), [&](const TBox& X) { return X.Id == Id; });
+  if (B == Boxes.end())
+    return false;
+  if (Shown && --B->StepsLeft > 0)
+    return true;
+  Boxes.erase(B);
+  return false;
+}
+
+void THeadlessBackend::CloseErrorBox(int Id) {
+  std::erase_if(Boxes, [&](const TBox& X) { return X.Id == Id; });
 }
 
 TForm* THeadlessBackend::Form() const {

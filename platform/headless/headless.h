@@ -9,7 +9,8 @@
 // called, straight to the next timer deadline, so a frame never runs late and
 // no tick is ever skipped. Every paint repaints the whole window. Presses are
 // delivered as given, with no double-click timing of their own. The error box
-// writes one line and returns at once, so no frames run while it is "open".
+// writes one line and returns at once, so no frames run while it is "open",
+// unless a test asks for a box that stays up for BoxSteps passes of the loop.
 #pragma once
 
 #include "platform/forms.h"
@@ -33,6 +34,20 @@ public:
   void Present(TForm&) override {}
   // Writes "error MESSAGE" as one line to Out (line breaks become spaces).
   void ShowError(const std::string& Title, const std::string& Message) override;
+  // That line is the error's record: nothing goes to standard error.
+  bool ErrorsToStandardError() const override { return false; }
+  // With BoxSteps above 0: writes the same line, and the box stays up for
+  // BoxSteps passes of the loop, each waiting on the virtual clock to its
+  // deadline (so ticks run under the box); 0 otherwise.
+  int OpenErrorBox(const std::string& Title, const std::string& Message) override;
+  // Counts down one pass of box Id; it goes at once when no window is shown.
+  bool ErrorBoxUp(int Id, std::int64_t Until) override;
+  void CloseErrorBox(int Id) override;
+
+  // How many passes of the loop an error box stays up (0: none stays up).
+  int BoxSteps = 0;
+  // Error boxes up now.
+  int BoxesUp() const { return int(Boxes.size()); }
   bool HostRunsLoop() const override { return true; }
 
   // Repaints the whole window. False when no window is shown.
@@ -64,4 +79,10 @@ private:
   TForm* Shown = nullptr;
   std::int64_t Clock = 0;
   std::vector<TEvent> Events; // at most one at a time: each is delivered at once
+  struct TBox {
+    int Id = 0;
+    int StepsLeft = 0;
+  };
+  std::vector<TBox> Boxes; // error boxes up, the latest last
+  int LastBox = 0;
 };

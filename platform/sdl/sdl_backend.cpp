@@ -1,5 +1,8 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include "platform/sdl/error_box.h"
+#include "platform/sdl/signals.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -9,8 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
+
+// How long the loop waits at most while an error box is up.
+constexpr std::int64_t BoxPollUs = 20000;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // SDL wakes its own event wait with a message it sends to the window over a
@@ -46,6 +53,25 @@ void InstallErrorHandler() {}
 void ForgetWindow(SDL_Window*) {}
 #endif
 
+// When no display answers, SDL falls back to drivers that draw into memory
+// (offscreen, dummy and its evdev variant): the game would run unseen until
+// killed. Those are taken only when the user names one in SDL_VIDEODRIVER.
+// Empty when the driver SDL chose shows a window; otherwise why not.
+std::string InvisibleDriver() {
+  const char* Asked = SDL_getenv("SDL_VIDEODRIVER");
+  const char* Driver = SDL_GetCurrentVideoDriver();
+  if ((Asked && *Asked) || !Driver)
+    return "";
+  std::string Name = Driver;
+  if (Name != "offscreen" && Name != "dummy" && Name != "evdev")
+    return "";
+  const char* Display = SDL_getenv("DISPLAY");
+  if (!Display || !*Display)
+    return "there is no display to show it on (DISPLAY is not set)";
+  return std::string("there is no display to show it on (nothing answers at DISPLAY=") + Display +
+         ")";
+}
+
 // The window is presented from its Surface through the window's own surface:
 // a blit of each rectangle the Surface changed in since the last present (a
 // frame changes the hero's and the marker's squares), with no conversion when
@@ -57,14 +83,28 @@ void ForgetWindow(SDL_Window*) {}
 class TSdlBackend : public TBackend {
 public:
   TSdlBackend() {
+    // Our signal watcher instead of SDL's handlers, which only queue SDL_QUIT
+    // for a loop that may not be pumping (signals.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    WatchSignals([] {
+      SDL_Event E{};
+      E.type = SignalEvent;
+      SDL_PushEvent(&E); // safe from any thread
+    });
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     InstallErrorHandler();
     Started = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (!Started)
       InitError = SDL_GetError();
+    else if (InitError = InvisibleDriver(); !InitError.empty()) {
+      SDL_Quit();
+      Started = false;
+    }
     Origin = SDL_GetPerformanceCounter();
   }
   ~TSdlBackend() override {
+    SignalsIgnored();
+    StopWatchingSignals();
     CloseWindow();
     if (Started)
       SDL_Quit();
@@ -76,9 +116,16 @@ public:
   void PumpEvents(TApplication& App, std::int64_t Until) override;
   void Present(TForm& Form) override;
   void ShowError(const std::string& Title, const std::string& Message) override;
+  int OpenErrorBox(const std::string& Title, const std::string& Message) override;
+  bool ErrorBoxUp(int Id, std::int64_t Until) override;
+  void CloseErrorBox(int Id) override;
 
 private:
   void Handle(TApplication& App, const SDL_Event& E);
+
+  // The event the signal watcher queues: the loop ends as after a close
+  // request, whatever OnClose says.
+  static constexpr Uint32 SignalEvent = SDL_LASTEVENT - 1;
 
   bool Started = false;
   std::string InitError;
@@ -117,8 +164,12 @@ TMouseButton ButtonOf(std::uint8_t B, bool& Known) {
 
 void TSdlBackend::Handle(TApplication& App, const SDL_Event& E) {
   switch (E.type) {
-  case SDL_QUIT: // also SIGTERM and SIGINT, through SDL's signal handlers
+  case SDL_QUIT:
     App.CloseMainForm();
+    break;
+  case SignalEvent:
+    App.CloseMainForm();
+    App.Terminate();
     break;
   case SDL_WINDOWEVENT:
     if (E.window.windowID != SDL_GetWindowID(Window))
@@ -153,6 +204,9 @@ void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
   // Wait for an event, or until Until (rounded up, so the wait never ends
   // just before it and spins).
   std::int64_t Now = NowUs();
+  // A box's dismissal is seen by the loop between two waits (OpenErrorBox).
+  if (AnyBoxProcessUp())
+    Until = std::min(Until, Now + BoxPollUs);
   SDL_Event E;
   int Got;
   if (Until <= Now)
@@ -248,10 +302,12 @@ bool TSdlBackend::OpenWindow(TApplication&, TForm& Form, std::string& Why) {
   Shown = &Form;
   SDL_GetWindowSurface(Window);
   SDL_ShowWindow(Window);
+  SignalsStopLoop();
   return true;
 }
 
 void TSdlBackend::CloseWindow() {
+  SignalsIgnored();
   if (!Window)
     return;
   ForgetWindow(Window);
@@ -264,12 +320,31 @@ void TSdlBackend::CloseWindow() {
 }
 
 void TSdlBackend::ShowError(const std::string& Title, const std::string& Message) {
+  // Only when no box process could be started: SDL's own box, which holds
+  // the loop until it is dismissed. The message itself is on standard error
+  // already (TApplication).
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Message.c_str(), Window) != 0)
-    std::fprintf(stderr, "%s: %s\n", Title.c_str(), Message.c_str());
+    std::fprintf(stderr, "%s: cannot show the error box: %s\n", Title.c_str(), SDL_GetError());
+}
+
+int TSdlBackend::OpenErrorBox(const std::string& Title, const std::string& Message) {
+  return std::max(StartBoxProcess(Title, Message), 0);
+}
+
+bool TSdlBackend::ErrorBoxUp(int Id, std::int64_t Until) {
+  int Ms = -1;
+  if (Until != TTimerSchedule::NoDeadline)
+    Ms = int(std::clamp<std::int64_t>((Until - NowUs()) / 1000, 0, 1 << 30));
+  return BoxProcessUp(Id, Ms);
+}
+
+void TSdlBackend::CloseErrorBox(int Id) {
+  EndBoxProcess(Id);
 }
 
 } // namespace
 
 std::unique_ptr<TBackend> MakeSdlBackend() {
+  RunErrorBoxProcess();
   return std::make_unique<TSdlBackend>();
 }

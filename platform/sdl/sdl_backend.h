@@ -4,14 +4,27 @@
 // The application's loop waits in SDL's event wait until the next timer
 // deadline (timer_schedule.h).
 //
-// A close request (the window's, SDL_QUIT, SIGTERM or SIGINT) closes the main
-// form. Errors go to SDL's message box; when even that cannot be shown, to
-// stderr. When no window can be opened at all, OpenWindow says why.
+// A close request (the window's or SDL_QUIT) closes the main form. SIGTERM,
+// SIGINT and SIGHUP end the program at every point of its life: status 1
+// before the window is open (a start-up, its error box or a level read
+// that blocks), through the close stages with status 0 while the loop runs,
+// an error box up or not (signals.h).
+//
+// Errors go to SDL's message box, shown by a process of its own so that the
+// loop runs on under it (error_box.h), and no box outlives the game; when no
+// box can be shown, that is said on stderr (the message itself is there
+// already: TApplication). When no window can be opened at all, OpenWindow
+// says why; a display that does not answer (DISPLAY unset or naming no
+// server) is such a case, though SDL would fall back to a driver that shows
+// nothing: those drivers (offscreen, dummy, evdev) are used only when
+// SDL_VIDEODRIVER names one.
 #pragma once
 
 #include "platform/forms.h"
 
 #include <memory>
 
-// The SDL2 window system, for TApplication::Initialize.
+// The SDL2 window system, for TApplication::Initialize; the first thing the
+// program calls, since in an error box's process (the program started anew)
+// it shows the box and ends the process instead.
 std::unique_ptr<TBackend> MakeSdlBackend();

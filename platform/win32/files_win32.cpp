@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <io.h>
@@ -42,18 +43,19 @@ std::string ExecutablePath() {
 }
 
 // The errno value for a system error code, as the POSIX calls would set it:
-// a missing folder on the way is ENOTDIR, which the level reader reports as
-// the invalid file name it is on Linux.
+// a missing folder on the way is ENOENT too, which the level reader tells
+// apart from a missing file by looking for the folder, as on Linux.
 int ErrnoOf(DWORD Code) {
   switch (Code) {
   case ERROR_FILE_NOT_FOUND:
-    return ENOENT;
   case ERROR_PATH_NOT_FOUND:
+  case ERROR_INVALID_DRIVE:
+  case ERROR_BAD_NETPATH:
+  case ERROR_BAD_NET_NAME:
+    return ENOENT;
   case ERROR_INVALID_NAME:
   case ERROR_BAD_PATHNAME:
   case ERROR_DIRECTORY:
-  case ERROR_INVALID_DRIVE:
-  case ERROR_BAD_NETPATH:
     return ENOTDIR;
   case ERROR_TOO_MANY_OPEN_FILES:
     return EMFILE;
@@ -132,6 +134,11 @@ std::string SystemPath(const std::string& Name) {
 bool FileExists(const std::string& Name) {
   DWORD A = GetFileAttributesW(Wide(Name).c_str());
   return A != INVALID_FILE_ATTRIBUTES && !(A & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
+bool FolderExists(const std::string& Name) {
+  DWORD A = GetFileAttributesW(Wide(Name).c_str());
+  return A != INVALID_FILE_ATTRIBUTES && (A & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::string ExpandFileName(const std::string& Name) {
@@ -238,7 +245,11 @@ TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit) {
   return B;
 }
 
-bool WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes, int& Errno) {
+namespace {
+
+// Writes Bytes as the whole file Path; false, with the error number in
+// Errno, when it cannot. Not yet whole-or-nothing as the POSIX writer is.
+bool WriteWholeFile(const std::string& Path, std::span<const std::uint8_t> Bytes, int& Errno) {
   THandle H(CreateFileW(Wide(Path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr));
   if (H.Get() == INVALID_HANDLE_VALUE) {
@@ -260,4 +271,15 @@ bool WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes
     return false;
   }
   return true;
+}
+
+} // namespace
+
+void WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes) {
+  int Errno = 0;
+  if (!WriteWholeFile(Path, Bytes, Errno)) {
+    const std::string Reason = SystemErrorText(Errno);
+    throw EFOpenError("Cannot create file \"" + Printable(ExpandFileName(Path)) + "\". " + Reason,
+                      Reason);
+  }
 }

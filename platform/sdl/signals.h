@@ -1,0 +1,30 @@
+// SIGTERM, SIGINT and SIGHUP end the desktop game at every point of its life.
+//
+// The three are blocked in every thread and taken by one watcher thread, so
+// no handler ever interrupts the game's own code and nothing here has to be
+// async-signal-safe. What a signal does depends on where the game stands:
+// - before its window is open (start-up, the error box of a failed start-up,
+//   a level read that blocks on a pipe whose writer sends nothing): the
+//   program ends at once with status 1. Nothing is left to save, and no
+//   blocked read has to be woken;
+// - while the message loop runs (an error box up or not): Stop is called on
+//   the watcher thread, which asks the loop to close the main form; the
+//   program then ends through the close stages with status 0;
+// - once the loop has ended: nothing; the program is on its way out.
+// Child processes start with the signals unblocked again (ResetSignalsInChild).
+#pragma once
+
+#include <functional>
+
+// Starts watching; before any other thread starts, so that every thread
+// inherits the blocked signals. Stop must be safe to call from another thread.
+void WatchSignals(std::function<void()> Stop);
+// The message loop runs: a signal now calls Stop.
+void SignalsStopLoop();
+// The loop has ended: a signal now does nothing.
+void SignalsIgnored();
+// Ends the watcher thread; the signals stay blocked to the end of the program.
+void StopWatchingSignals();
+// In a child between fork and exec (async-signal-safe): the signals as the
+// program found them, unblocked.
+void ResetSignalsInChild();

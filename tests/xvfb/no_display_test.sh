@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# tilewalk with no display to show its window on: it says so on standard
+# error and ends with status 1 instead of running unseen. A driver that
+# shows nothing is taken when the user names it, and a signal then ends the
+# game with status 0. Every run is bounded by timeout.
+#
+#   no_display_test.sh TILEWALK
+set -uo pipefail
+TILEWALK=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A display number no server listens on: the first free one above 900.
+free=900
+while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
+
+# WHAT | DISPLAY (- for unset) | what standard error says
+while IFS='|' read -r what display says; do
+  [ -n "$what" ] || continue
+  env=(env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u DISPLAY)
+  [ "$display" = - ] || env+=("DISPLAY=$display")
+  status=0
+  (cd "$(dirname "$TILEWALK")" && exec timeout 20 "${env[@]}" "$TILEWALK") 2>"$work/err" || status=$?
+  [ "$status" -eq 1 ] || fail "$what: status $status, expected 1 ($(cat "$work/err"))"
+  grep -qxF "tilewalk: cannot open the window: $says" "$work/err" ||
+    fail "$what: standard error says: $(cat "$work/err")"
+done <<ROWS
+DISPLAY unset|-|there is no display to show it on (DISPLAY is not set)
+DISPLAY naming no server|:$free|there is no display to show it on (nothing answers at DISPLAY=:$free)
+ROWS
+# Named by the user: it runs (unseen) until a signal ends it.
+for signal in TERM INT HUP; do
+  (cd "$(dirname "$TILEWALK")" &&
+    exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy timeout 20 "$TILEWALK") \
+    2>"$work/err" &
+  runner=$!
+  game=
+  for _ in $(seq 50); do
+    game=$(pgrep -P "$runner") && break
+    sleep 0.1
+  done
+  [ -n "$game" ] || fail "SDL_VIDEODRIVER=dummy: no game process"
+  sleep 1
+  kill -0 "$game" 2>/dev/null || fail "SDL_VIDEODRIVER=dummy: the game ended by itself"
+  kill -"$signal" "$game"
+  status=0
+  wait "$runner" || status=$?
+  [ "$status" -eq 0 ] || fail "SDL_VIDEODRIVER=dummy, SIG$signal: status $status ($(cat "$work/err"))"
+done
+echo "ok"
