@@ -193,6 +193,14 @@ void FrameThreePasses(benchmark::State& State) {
 
 } // namespace
 
+void CloseFrameWindows() {
+  if (PeerWindow)
+    SDL_DestroyWindow(PeerWindow);
+  PeerWindow = nullptr;
+  PeerScreen = nullptr;
+  Sdl.reset();
+}
+
 void RegisterFrameBenchmarks() {
   const auto Us = benchmark::kMicrosecond;
   benchmark::RegisterBenchmark("Frame/OursPresent", Frame<true, true>)->Unit(Us);
