@@ -100,7 +100,6 @@ public:
   }
   ~TSdlBackend() override {
     SignalsIgnored();
-    StopWatchingSignals();
     CloseWindow();
     if (Started)
       SDL_Quit();
