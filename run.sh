@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/packages.sh
-scripts/deps.sh "${BUILD_PACKAGES[@]}"
+scripts/deps.sh "${RUN_PACKAGES[@]}"
 cmake --preset release >/dev/null
 cmake --build --preset release --target tilewalk bundled_data
 cd build/release/out

@@ -1,5 +1,6 @@
 #include "app/level_picture.h"
 
+#include "game/layout.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -11,19 +12,6 @@
 
 namespace {
 
-struct TTileFile {
-  const char* Name;
-  bool Transparent;
-};
-
-// The game's tile slots 0 to 3; slot 4 and every other value draw nothing.
-constexpr std::array<TTileFile, 4> TileFiles = {{
-    {"Data\\Tree.bmp", true},
-    {"Data\\Plat.bmp", false},
-    {"Data\\Cloud.bmp", true},
-    {"Data\\Finish.bmp", true},
-}};
-
 // The folder part of FileName, with its trailing '/', or "" for none.
 std::string FolderOf(const std::string& FileName) {
   std::string P = SystemPath(FileName);
@@ -31,16 +19,15 @@ std::string FolderOf(const std::string& FileName) {
   return Slash == std::string::npos ? std::string() : P.substr(0, Slash + 1);
 }
 
-// The tile picture F beside the level, keyed on its own pixel (1, 1); absent
-// when the file is missing.
-std::unique_ptr<TBitmap> LoadTilePicture(const std::string& Folder, const TTileFile& F) {
-  std::string Path = Folder + SystemPath(F.Name);
+// The tile picture of slot F beside the level, keyed as the game keys it;
+// absent when the file is missing.
+std::unique_ptr<TBitmap> LoadTilePicture(const std::string& Folder, const TTileSlot& F) {
+  std::string Path = Folder + SystemPath(F.FileName);
   if (!FileExists(Path))
     return nullptr;
   auto Pic = std::make_unique<TBitmap>();
   Pic->LoadFromFile(Path);
-  Pic->TransparentColor = Pic->Canvas.Pixel(1, 1);
-  Pic->Transparent = F.Transparent;
+  KeyTilePicture(*Pic, F.Transparent);
   return Pic;
 }
 
@@ -48,9 +35,9 @@ std::unique_ptr<TBitmap> LoadTilePicture(const std::string& Folder, const TTileF
 
 void WriteLevelPicture(const TMap& M, const std::string& LevelName, const std::string& OutName) {
   std::string Folder = FolderOf(LevelName);
-  std::array<std::unique_ptr<TBitmap>, TileFiles.size()> Tiles;
-  for (std::size_t I = 0; I < TileFiles.size(); ++I)
-    Tiles[I] = LoadTilePicture(Folder, TileFiles[I]);
+  std::array<std::unique_ptr<TBitmap>, TileSlots.size()> Tiles;
+  for (std::size_t I = 0; I < TileSlots.size(); ++I)
+    Tiles[I] = LoadTilePicture(Folder, TileSlots[I]);
 
   int Cols = int(M.Pics.size());
   int Rows = M.Pics.empty() ? 0 : int(M.Pics.front().size());
@@ -64,8 +51,5 @@ void WriteLevelPicture(const TMap& M, const std::string& LevelName, const std::s
     }
   std::vector<std::uint8_t> Bytes =
       EncodeBmp24(Picture.Width(), Picture.Height(), Picture.Pixels());
-  int Errno = 0;
-  if (!WriteFileBytes(SystemPath(OutName), Bytes, Errno))
-    throw EFOpenError("Cannot create file \"" + ExpandFileName(OutName) + "\". " +
-                      SystemErrorText(Errno));
+  WriteFileBytes(SystemPath(OutName), Bytes);
 }

@@ -4,14 +4,15 @@
 #pragma once
 
 #include "engine/engn.h"
+#include "game/layout.h"
 
 #include <string>
 
-// Side of one cell in pixels.
-constexpr int LevelPictureCell = 50;
+// Side of one cell in pixels: the game's own.
+constexpr int LevelPictureCell = CellSize;
 
-// Writes M as a 24-bit BMP file OutName, with the four tile pictures taken
-// from the "Data" folder beside the level file LevelName. A missing tile
+// Writes M as a 24-bit BMP file OutName, with the tile pictures of the
+// game's tile slots taken from the "Data" folder beside the level file LevelName. A missing tile
 // picture draws nothing; a broken one raises as TBitmap::LoadFromFile does.
 // Raises EOutOfResources when the level is too large for one picture, and
 // EFOpenError ("Cannot create file ...") when OutName cannot be written.

@@ -1,6 +1,7 @@
 // tilewalk-replay: runs the game on the headless window system from a script
 // of ticks, paints, presses and screenshots, and prints the game's state after
 // every frame. The interface is described in docs/replay.md.
+#include "app/version.h"
 #include "game/game.h"
 #include "platform/bmp.h"
 #include "platform/files.h"
@@ -8,17 +9,20 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -40,10 +44,60 @@ struct TOptions {
   std::string Script; // empty or "-": standard input
 };
 
-// A failure of the driver itself: its message goes to stderr with status 2.
-struct TDriverError {
-  std::string Message;
+// A failure of the driver itself: its message goes to stderr, after the
+// number of the script line, with status 2.
+class TDriverError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
 };
+
+// Standard output no longer takes the frame lines: status 2 as well.
+class TOutputError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// ---- Signals -------------------------------------------------------------------
+
+// The SIGTERM or SIGINT that asked the driver to stop, or 0.
+volatile std::sig_atomic_t StopSignal = 0;
+
+void OnStopSignal(int Signal) {
+  StopSignal = Signal;
+  // The driver stops at its next frame or script read; should it be stuck
+  // writing to a reader that never reads, the alarm ends it all the same.
+  ::alarm(2);
+}
+
+// Without SA_RESTART, so that a read of the script waiting on a pipe returns.
+// A signal the driver was started with ignored (a background job's SIGINT)
+// stays ignored.
+void CatchStopSignals() {
+  struct sigaction A {};
+  A.sa_handler = OnStopSignal;
+  sigemptyset(&A.sa_mask);
+  for (int Signal : {SIGTERM, SIGINT}) {
+    struct sigaction Old {};
+    if (::sigaction(Signal, nullptr, &Old) == 0 && Old.sa_handler != SIG_IGN)
+      ::sigaction(Signal, &A, nullptr);
+  }
+}
+
+// Raises TOutputError when standard output has failed a write.
+void CheckOutput() {
+  if (!std::cout)
+    throw TOutputError(errno != 0 ? SystemErrorText(errno) : std::string("write failed"));
+}
+
+// After a stop signal: the frame lines so far go out, then the driver ends by
+// that signal, as it would have without them.
+void StopIfSignalled() {
+  if (StopSignal == 0)
+    return;
+  std::cout.flush();
+  std::signal(StopSignal, SIG_DFL);
+  std::raise(StopSignal);
+}
 
 std::optional<TOptions> ParseOptions(int Argc, char** Argv) {
   TOptions O;
@@ -109,37 +163,84 @@ void PrintFrame(std::int64_t Frame, std::string& Line) {
   Put(Line, MarkY);
   Line += '\n';
   std::cout.write(Line.data(), std::streamsize(Line.size()));
+  CheckOutput();
+}
+
+std::string Quoted(std::string_view S) {
+  return "\"" + Printable(S) + "\"";
 }
 
 void WriteShot(const TBitmap& Surface, const std::string& File) {
   std::vector<std::uint8_t> Bytes =
       EncodeBmp24(Surface.Width(), Surface.Height(), Surface.Pixels());
-  int Err = 0;
-  if (!WriteFileBytes(File, Bytes, Err))
-    throw TDriverError{"cannot write \"" + File + "\": " + SystemErrorText(Err)};
+  try {
+    WriteFileBytes(File, Bytes);
+  } catch (const EFOpenError& E) {
+    throw TDriverError("cannot write " + Quoted(File) + ": " + E.Reason);
+  }
 }
 
 // ---- Script --------------------------------------------------------------------
 
-// Reads one line without its line end into Line (at most MaxLine bytes kept).
-// False at the end of the input; TooLong when the line had more.
-bool ReadLine(std::istream& In, std::string& Line, bool& TooLong) {
-  Line.clear();
-  TooLong = false;
-  std::streambuf& B = *In.rdbuf();
-  int C = B.sbumpc();
-  if (C == std::char_traits<char>::eof())
-    return false;
-  for (; C != std::char_traits<char>::eof() && C != '\n'; C = B.sbumpc()) {
-    if (Line.size() < MaxLine)
-      Line += char(C);
-    else
-      TooLong = true;
+// The script, read from a file descriptor one line at a time.
+class TScript {
+public:
+  explicit TScript(int Fd) : Fd(Fd) {}
+
+  // Reads the next line without its line end into Line; false at the end of
+  // the script. Raises TDriverError as soon as a line passes MaxLine bytes,
+  // without reading the rest of it, and when a read fails.
+  bool ReadLine(std::string& Line) {
+    Line.clear();
+    if (Pos == End && !Fill())
+      return false;
+    while (true) {
+      const char* From = Buf + Pos;
+      const void* Nl = std::memchr(From, '\n', End - Pos);
+      std::size_t Take = Nl ? std::size_t(static_cast<const char*>(Nl) - From) : End - Pos;
+      if (Line.size() + Take > MaxLine)
+        throw TDriverError("longer than " + std::to_string(MaxLine) + " bytes");
+      Line.append(From, Take);
+      Pos += Take;
+      if (Nl) {
+        ++Pos;
+        break;
+      }
+      if (!Fill())
+        break;
+    }
+    if (!Line.empty() && Line.back() == '\r')
+      Line.pop_back();
+    return true;
   }
-  if (!Line.empty() && Line.back() == '\r')
-    Line.pop_back();
-  return true;
-}
+
+private:
+  // Refills the buffer; false at the end of the script.
+  bool Fill() {
+    // About to wait for a writer: the lines run so far go out first.
+    pollfd P{Fd, POLLIN, 0};
+    if (::poll(&P, 1, 0) == 0) {
+      std::cout.flush();
+      CheckOutput();
+    }
+    while (true) {
+      StopIfSignalled();
+      ssize_t Got = ::read(Fd, Buf, sizeof Buf);
+      StopIfSignalled(); // the signal wins over what the read brought
+      if (Got < 0 && errno == EINTR)
+        continue;
+      if (Got < 0)
+        throw TDriverError("cannot read the script: " + SystemErrorText(errno));
+      Pos = 0;
+      End = std::size_t(Got);
+      return Got > 0;
+    }
+  }
+
+  int Fd;
+  char Buf[1 << 16];
+  std::size_t Pos = 0, End = 0;
+};
 
 std::vector<std::string_view> Words(std::string_view Line) {
   std::vector<std::string_view> W;
@@ -165,10 +266,6 @@ std::optional<std::int64_t> Number(std::string_view T, std::int64_t Lo, std::int
   return V;
 }
 
-std::string Quoted(std::string_view S) {
-  return "\"" + std::string(S) + "\"";
-}
-
 class TReplay {
 public:
   TReplay(THeadlessBackend& Window, fs::path StartDir) : Window(Window), StartDir(StartDir) {}
@@ -186,10 +283,10 @@ public:
       return Shot(Line);
     if (W[0] == "close") {
       if (W.size() != 1)
-        throw TDriverError{"\"close\" takes nothing"};
+        throw TDriverError("\"close\" takes nothing");
       return Close();
     }
-    throw TDriverError{"unknown command " + Quoted(W[0])};
+    throw TDriverError("unknown command " + Quoted(W[0]));
   }
 
   // The first paint of the window is frame 1.
@@ -204,9 +301,11 @@ private:
   bool Repeat(const std::vector<std::string_view>& W) {
     std::optional<std::int64_t> N = 1;
     if (W.size() > 2 || (W.size() == 2 && !(N = Number(W[1], 0, MaxCount))))
-      throw TDriverError{Quoted(W[0]) + " takes a count from 0 to " + std::to_string(MaxCount)};
+      throw TDriverError(Quoted(W[0]) + " takes a count from 0 to " + std::to_string(MaxCount));
     bool Tick = W[0] == "tick";
-    for (std::int64_t I = 0; I < *N; ++I) {
+    // A long run stops at a signal; once the window has gone, nothing is left to run.
+    for (std::int64_t I = 0; I < *N && Window.Form(); ++I) {
+      StopIfSignalled();
       int Frames = Tick ? Window.Tick() : Window.Paint() ? 1 : 0;
       for (int F = 0; F < Frames; ++F)
         PrintFrame(++Frame, Line);
@@ -216,7 +315,7 @@ private:
 
   bool Press(const std::vector<std::string_view>& W) {
     if (W.size() != 4 && !(W.size() == 5 && W[4] == "double"))
-      throw TDriverError{"\"press\" takes BUTTON X Y [double]"};
+      throw TDriverError("\"press\" takes BUTTON X Y [double]");
     TMouseButton Button;
     if (W[1] == "left")
       Button = mbLeft;
@@ -225,14 +324,14 @@ private:
     else if (W[1] == "middle")
       Button = mbMiddle;
     else
-      throw TDriverError{"unknown button " + Quoted(W[1]) + " (left, right or middle)"};
+      throw TDriverError("unknown button " + Quoted(W[1]) + " (left, right or middle)");
     const TForm& F = *Window.Form();
     std::optional<std::int64_t> X = Number(W[2], 0, F.Width - 1);
     std::optional<std::int64_t> Y = Number(W[3], 0, F.Height - 1);
     if (!X || !Y)
-      throw TDriverError{"press at " + std::string(W[2]) + ", " + std::string(W[3]) +
+      throw TDriverError("press at " + Printable(W[2]) + ", " + Printable(W[3]) +
                          " lies outside the " + std::to_string(F.Width) + " x " +
-                         std::to_string(F.Height) + " window"};
+                         std::to_string(F.Height) + " window");
     Window.Press(Button, int(*X), int(*Y), W.size() == 5);
     return true;
   }
@@ -242,7 +341,7 @@ private:
     std::size_t B = L.find_first_not_of(" \t", I);
     std::size_t E = L.find_last_not_of(" \t");
     if (B == std::string_view::npos)
-      throw TDriverError{"\"shot\" takes a file name"};
+      throw TDriverError("\"shot\" takes a file name");
     WriteShot(Window.Form()->Surface, Against(StartDir, std::string(L.substr(B, E + 1 - B))));
     return true;
   }
@@ -255,8 +354,58 @@ private:
 
 } // namespace
 
+// Opens the script, or takes standard input for none; -1 after its message.
+int OpenScript(const TOptions& O, const fs::path& StartDir) {
+  if (O.Script.empty() || O.Script == "-")
+    return STDIN_FILENO;
+  std::string Path = Against(StartDir, O.Script);
+  int Fd = OpenForReading(Path);
+  struct stat St {};
+  int Err = Fd < 0 ? errno : ::fstat(Fd, &St) != 0 ? errno : S_ISDIR(St.st_mode) ? EISDIR : 0;
+  if (Err == 0)
+    return Fd;
+  if (Fd >= 0)
+    ::close(Fd);
+  std::cerr << "tilewalk-replay: cannot open " << Quoted(Path) << ": " << SystemErrorText(Err)
+            << '\n';
+  return -1;
+}
+
+// Runs the script against the started game; the exit status.
+int RunScript(TReplay& Replay, TScript& Script) {
+  std::string Line;
+  std::int64_t LineNo = 1;
+  try {
+    Replay.Started();
+    for (;; ++LineNo) {
+      StopIfSignalled();
+      if (!Script.ReadLine(Line)) {
+        Replay.Close(); // the end of the script closes the window
+        break;
+      }
+      if (!Replay.Run(Line))
+        break;
+    }
+    std::cout.flush();
+    CheckOutput();
+    return 0;
+  } catch (const TOutputError& E) {
+    std::cerr << "tilewalk-replay: cannot write to standard output: " << E.what() << '\n';
+  } catch (const std::exception& E) {
+    // A script's fault, or one no script should cause: either way the frame
+    // lines that ran come first.
+    std::cout.flush();
+    std::cerr << "line " << LineNo << ": " << Printable(E.what()) << '\n';
+  }
+  return StatusUsage;
+}
+
 int main(int Argc, char** Argv) {
   std::ios::sync_with_stdio(false);
+  if (Argc == 2 && std::string_view(Argv[1]) == "--version") {
+    std::cout << "tilewalk-replay " TILEWALK_VERSION "\n";
+    return 0;
+  }
   std::optional<TOptions> O = ParseOptions(Argc, Argv);
   if (!O) {
     std::cerr << Usage;
@@ -268,19 +417,10 @@ int main(int Argc, char** Argv) {
     std::cerr << "tilewalk-replay: cannot read the current directory: " << Ec.message() << '\n';
     return StatusUsage;
   }
-
-  std::ifstream ScriptFile;
-  std::istream* In = &std::cin;
-  if (!O->Script.empty() && O->Script != "-") {
-    std::string Path = Against(StartDir, O->Script);
-    ScriptFile.open(Path, std::ios::binary);
-    if (!ScriptFile) {
-      std::cerr << "tilewalk-replay: cannot open " << Quoted(Path) << ": " << SystemErrorText(errno)
-                << '\n';
-      return StatusUsage;
-    }
-    In = &ScriptFile;
-  }
+  TFileHandle ScriptFile(OpenScript(*O, StartDir));
+  if (ScriptFile.Get() < 0)
+    return StatusUsage;
+  TScript Script(ScriptFile.Get());
   std::string Dir = O->Dir.empty() ? StartDir.string() : Against(StartDir, O->Dir);
   if (::chdir(Dir.c_str()) != 0) {
     std::cerr << "tilewalk-replay: cannot enter " << Quoted(Dir) << ": " << SystemErrorText(errno)
@@ -297,27 +437,7 @@ int main(int Argc, char** Argv) {
     std::cout.flush();
     return StatusStartFailed;
   }
-
+  CatchStopSignals();
   TReplay Replay(Window, StartDir);
-  Replay.Started();
-  std::string Line;
-  bool TooLong = false;
-  for (std::int64_t LineNo = 1;; ++LineNo) {
-    try {
-      if (!ReadLine(*In, Line, TooLong)) {
-        Replay.Close(); // the end of the script closes the window
-        break;
-      }
-      if (TooLong)
-        throw TDriverError{"longer than " + std::to_string(MaxLine) + " bytes"};
-      if (!Replay.Run(Line))
-        break;
-    } catch (const TDriverError& E) {
-      std::cout.flush();
-      std::cerr << "line " << LineNo << ": " << E.Message << '\n';
-      return StatusUsage;
-    }
-  }
-  std::cout.flush();
-  return std::cout ? 0 : StatusUsage;
+  return RunScript(Replay, Script);
 }

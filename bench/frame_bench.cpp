@@ -1,106 +1,148 @@
-// Frame: one _ReDraw of the bundled level into the window (all six stages,
-// hero and marker on screen) against the same drawing through SDL2 software
-// surfaces, and against the limit of any frame: one memcpy of the buffer.
+// Frame: one _ReDraw of the bundled level and its present to a real window
+// (the SDL2 backend's Present, on the X server the benchmark runs under),
+// hero and marker moving, against SDL2 drawing the same frame the fastest
+// natural way straight onto its window's surface and presenting it; and
+// against the limit of any full frame: one memcpy of the buffer. A frame in
+// which the view advances (the background recomposed) has rows of its own.
 #include "bench/bundled_game.h"
 #include "bench/compare.h"
-#include "bench/sdl_peer.h"
+#include "bench/sdl_game.h"
 #include "engine/engn.h"
 #include "game/game.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
 
-// The game's pictures as SDL surfaces, and the SDL side's buffer and window.
-struct TSdlFrame {
-  TSurface Window, Buffer, BG, Marker;
-  TSurface Sheets[5], Frames[5];
-  int CurFrame[5] = {};
-};
-TSdlFrame Peer;
+// Our window, presented through the SDL2 backend, and the peer's own window
+// beside it (windows that overlap would hide part of one present).
+std::unique_ptr<TBackend> Sdl;
+SDL_Window* PeerWindow = nullptr;
+SDL_Surface* PeerScreen = nullptr;
 
-void MakePeer() {
-  Peer.Window = SurfaceOf(MainForm->Surface);
-  Peer.Buffer = NewSurface(800, 400);
-  Peer.BG = SurfaceOf(*BG);
-  Peer.Marker = SurfaceOf(*Marker);
-  for (int Slot = 1; Slot <= 4; ++Slot) {
-    const TSprite& S = HeroSprites[Slot];
-    if (!S.Frame)
-      continue;
-    Peer.Sheets[Slot] = SurfaceOf(*S.Sheet);
-    Peer.Frames[Slot] = SurfaceOf(*S.Frame);
-    Peer.CurFrame[Slot] = S.CurFrame;
-  }
-}
-
-// The six stages as a game on SDL2 would draw them (the motion step has no
-// drawing); the sprite animates like ours: draw, wrap, advance.
-void SdlReDraw() {
-  SDL_FillRect(Peer.Buffer.get(), nullptr, 0);
-  SDL_Rect At{0, 0, 0, 0};
-  SDL_BlitSurface(Peer.BG.get(), nullptr, Peer.Buffer.get(), &At);
-  const TSprite& S = HeroSprites[HeroDir];
-  if (SDL_Surface* Frame = Peer.Frames[HeroDir].get()) {
-    int& Cur = Peer.CurFrame[HeroDir];
-    SDL_FillRect(Frame, nullptr, clWhite);
-    SDL_Rect From{S.FrameW * Cur, 0, S.FrameW, S.FrameH}, To{0, 0, 0, 0};
-    SDL_BlitSurface(Peer.Sheets[HeroDir].get(), &From, Frame, &To);
-    At = {HeroX, HeroY, 0, 0};
-    SDL_BlitSurface(Frame, nullptr, Peer.Buffer.get(), &At);
-    Cur = Cur == S.LastFrame ? 1 : Cur + 1;
-  }
-  At = {MarkX - 12, MarkY - 112, 0, 0};
-  SDL_BlitSurface(Peer.Marker.get(), nullptr, Peer.Buffer.get(), &At);
-  At = {0, 100, 0, 0};
-  SDL_BlitSurface(Peer.Buffer.get(), nullptr, Peer.Window.get(), &At);
-}
-
-// Both sides draw one frame from the same state; the windows must be equal.
-void CheckSamePixels() {
-  for (int Slot = 1; Slot <= 4; ++Slot)
-    Peer.CurFrame[Slot] = HeroSprites[Slot].CurFrame;
+// The game as StartBundledGame left it, then for odd phases the hero and the
+// marker moved: every frame draws them somewhere else than the frame before.
+void SetPhase(int Phase) {
   RestoreGameState();
-  MainForm->_ReDraw();
-  SdlReDraw();
-  if (std::string Diff = CompareXrgb(MainForm->Surface, Peer.Window.get()); !Diff.empty())
-    Fail("our frame and SDL2's differ: " + Diff);
+  if (Phase & 1) {
+    HeroX += 6;
+    MarkX += 40;
+  }
 }
 
-// Starts the game and checks the pixels once, before the first timing of
-// any frame benchmark (a filtered run starts no game it does not time).
+// The view on the first screen (phase even) or the second, the background
+// recomposed: the frame that follows the view's advance.
+void SetAdvancePhase(int Phase) {
+  SetPhase(Phase);
+  Map.ViewCol = Phase & 1 ? ViewLastCol + 1 : 0;
+}
+
+void OursFrame(bool Present) {
+  MainForm->_ReDraw();
+  if (Present)
+    Sdl->Present(*MainForm);
+}
+
+void PeerFrame(bool Present) {
+  SdlFrame(PeerScreen);
+  if (Present)
+    SDL_UpdateWindowSurface(PeerWindow);
+}
+
+void OpenWindows() {
+  Sdl = MakeSdlBackend();
+  std::string Why;
+  if (!Sdl->OpenWindow(Application, *MainForm, Why))
+    Fail("cannot open our window (the benchmarks need an X server): " + Why);
+  PeerWindow = SDL_CreateWindow("peer", MainForm->Left + MainForm->Width + 8, MainForm->Top,
+                                MainForm->Width, MainForm->Height, SDL_WINDOW_BORDERLESS);
+  PeerScreen = PeerWindow ? SDL_GetWindowSurface(PeerWindow) : nullptr;
+  if (!PeerScreen)
+    Fail(std::string("cannot open the peer's window: ") + SDL_GetError());
+  if (PeerScreen->format->format != SDL_PIXELFORMAT_XRGB8888)
+    Fail(std::string("the peer's window surface is ") +
+         SDL_GetPixelFormatName(PeerScreen->format->format));
+  SDL_FillRect(PeerScreen, nullptr, MainForm->Color);
+}
+
+// Both sides draw frames from the same states; the windows must be equal.
+void CheckSamePixels(void (*Set)(int), bool Recompose) {
+  for (int Phase = 0; Phase < 3; ++Phase) {
+    Set(Phase);
+    SyncSdlAnimation();
+    if (Recompose) {
+      MainForm->CreateBG();
+      SdlCreateBG();
+    }
+    OursFrame(true);
+    // The peer draws from the state ours drew from, not the one its motion
+    // step left.
+    Set(Phase);
+    PeerFrame(true);
+    if (std::string Diff = CompareXrgb(MainForm->Surface, PeerScreen); !Diff.empty())
+      Fail("our frame and SDL2's differ: " + Diff);
+  }
+}
+
+// The view back on the first screen, both backgrounds composed for it.
+void FirstScreen() {
+  RestoreGameState();
+  MainForm->CreateBG();
+  SdlCreateBG();
+}
+
+// Starts the game, opens the windows and checks the pixels, before the
+// first timing of any frame benchmark.
 void Prepare() {
   static bool Ready = false;
   if (Ready)
     return;
   StartBundledGame();
-  MakePeer();
-  CheckSamePixels();
-  // A second time, with the animation one frame on, so the check is not
-  // passed by a frame that happens to be blank.
-  CheckSamePixels();
+  MakeSdlGame();
+  OpenWindows();
+  FirstScreen();
+  CheckSamePixels(SetPhase, false);
+  CheckSamePixels(SetAdvancePhase, true);
+  FirstScreen();
   Ready = true;
 }
 
-void FrameOurs(benchmark::State& State) {
+template <bool Ours, bool Present>
+void Frame(benchmark::State& State) {
   Prepare();
+  FirstScreen();
+  int Phase = 0;
   for (auto _ : State) {
-    RestoreGameState();
-    MainForm->_ReDraw();
+    SetPhase(++Phase);
+    if (Ours)
+      OursFrame(Present);
+    else
+      PeerFrame(Present);
     benchmark::ClobberMemory();
   }
 }
 
-void FrameSdl(benchmark::State& State) {
+template <bool Ours, bool Present>
+void Advance(benchmark::State& State) {
   Prepare();
+  int Phase = 0;
   for (auto _ : State) {
-    RestoreGameState();
-    SdlReDraw();
+    SetAdvancePhase(++Phase);
+    if (Ours) {
+      MainForm->CreateBG();
+      OursFrame(Present);
+    } else {
+      SdlCreateBG();
+      PeerFrame(Present);
+    }
     benchmark::ClobberMemory();
   }
+  FirstScreen();
 }
 
 void FrameMemcpy(benchmark::State& State) {
@@ -112,9 +154,8 @@ void FrameMemcpy(benchmark::State& State) {
   }
 }
 
-// What stages 1, 2 and 6 cannot do without: fill the buffer, copy the
-// background over it, copy it to the window; the floor of any frame that
-// keeps those stages.
+// What a frame that redraws everything cannot do without: fill the buffer,
+// copy the background over it, copy it to the window.
 void FrameThreePasses(benchmark::State& State) {
   std::vector<std::uint32_t> Background(800 * 400, clNavy), Screen(800 * 400), Window(800 * 600);
   for (auto _ : State) {
@@ -126,34 +167,36 @@ void FrameThreePasses(benchmark::State& State) {
   }
 }
 
-// The same three passes on the game's own images: what is left of a frame
-// once its drawing code is taken away.
-void FrameGamePasses(benchmark::State& State) {
-  Prepare();
-  const std::size_t Bytes = std::size_t(Buffer->Width()) * Buffer->Height() * 4;
-  for (auto _ : State) {
-    std::memset(Buffer->ScanLine(0), 0, Bytes);
-    std::memcpy(Buffer->ScanLine(0), BG->ScanLine(0), Bytes);
-    std::memcpy(MainForm->Surface.ScanLine(100), Buffer->ScanLine(0), Bytes);
-    benchmark::ClobberMemory();
-  }
-}
-
 } // namespace
 
 void RegisterFrameBenchmarks() {
-  benchmark::RegisterBenchmark("Frame/Ours", FrameOurs)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("Frame/SDL2", FrameSdl)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("Frame/OneMemcpy", FrameMemcpy)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("Frame/ThreePasses", FrameThreePasses)
-      ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("Frame/GamePasses", FrameGamePasses)->Unit(benchmark::kMicrosecond);
-  AddComparison("Frame: _ReDraw vs SDL2 surfaces", "Frame/Ours", "Frame/SDL2", 0.5);
-  AddComparison("Frame: _ReDraw vs one memcpy of the buffer", "Frame/Ours", "Frame/OneMemcpy", 2.5);
-  AddComparison("Frame: memset + 2 memcpy of the buffer vs one memcpy", "Frame/ThreePasses",
+  const auto Us = benchmark::kMicrosecond;
+  benchmark::RegisterBenchmark("Frame/OursPresent", Frame<true, true>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/SDL2Present", Frame<false, true>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/Ours", Frame<true, false>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/SDL2", Frame<false, false>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/AdvanceOursPresent", Advance<true, true>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/AdvanceSDL2Present", Advance<false, true>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/AdvanceOurs", Advance<true, false>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/AdvanceSDL2", Advance<false, false>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/OneMemcpy", FrameMemcpy)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/ThreePasses", FrameThreePasses)->Unit(Us);
+  AddComparison("Frame + present (Xvfb), hero and marker moving: vs SDL2 on the window surface",
+                "Frame/OursPresent", "Frame/SDL2Present", 0.5);
+  AddComparison("Frame + present (Xvfb): vs one memcpy of the buffer", "Frame/OursPresent",
+                "Frame/OneMemcpy", 0.1);
+  AddComparison("Frame without present: vs SDL2 on the window surface", "Frame/Ours", "Frame/SDL2",
+                0);
+  AddComparison("Frame without present: vs one memcpy of the buffer", "Frame/Ours",
                 "Frame/OneMemcpy", 0);
-  AddComparison("Frame: memset + 2 memcpy on the game's images vs one memcpy", "Frame/GamePasses",
+  AddComparison("View-advance frame + present (Xvfb): vs one memcpy", "Frame/AdvanceOursPresent",
+                "Frame/OneMemcpy", 1.5);
+  AddComparison("View-advance frame + present (Xvfb): vs SDL2 on the window surface",
+                "Frame/AdvanceOursPresent", "Frame/AdvanceSDL2Present", 0);
+  AddComparison("View-advance frame without present: vs one memcpy", "Frame/AdvanceOurs",
                 "Frame/OneMemcpy", 0);
-  AddComparison("Frame: _ReDraw vs memset + 2 memcpy on the game's images", "Frame/Ours",
-                "Frame/GamePasses", 0);
+  AddComparison("View-advance frame without present: vs SDL2 on the window surface",
+                "Frame/AdvanceOurs", "Frame/AdvanceSDL2", 0);
+  AddComparison("A full redraw's memset + 2 memcpy of the buffer: vs one memcpy",
+                "Frame/ThreePasses", "Frame/OneMemcpy", 0);
 }

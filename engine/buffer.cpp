@@ -31,6 +31,12 @@ void FreeBuffer() {
   Free(Buffer);
 }
 
+void ResetBuffer() {
+  Buffer.reset();
+  BufferW = BufferH = 0;
+  BufferColor = clBlack;
+}
+
 int GetBufferWidth() {
   return BufferW;
 }

@@ -29,6 +29,8 @@ void DrawToBuffer(int X, int Y, const TBitmap* Graphic);
 void ShowBuffer(int X, int Y, TCanvas& Canvas);
 // Releases the buffer image; the recorded sizes and colour stay.
 void FreeBuffer();
+// Puts the buffer, its sizes and colour back to their program-start values.
+void ResetBuffer();
 // The width given to InitBuffer.
 int GetBufferWidth();
 // The height given to InitBuffer.
@@ -51,17 +53,24 @@ struct TMap {
 // Largest column and row count a level may have.
 constexpr int MaxMapSide = 256;
 
+// True for the counts InitMap refuses as negative: a negative column count,
+// or a negative row count with a column to size.
+constexpr bool NegativeMapSize(int Cols, int Rows) {
+  return Cols < 0 || (Rows < 0 && Cols >= 1);
+}
+
 // Sizes M to Cols x Rows (1 to 256 each): view (0, 0), pictures -1, blocks 0.
-// Raises ERangeError, layers untouched, for a negative column count, a
-// negative row count with a column to size, or a count above 256.
+// Raises ERangeError, layers untouched, for a NegativeMapSize or a count
+// above 256.
 void InitMap(TMap& M, int Cols, int Rows);
 // Reads the level file FileName (relative to the working directory) into M,
 // whose layers are empty. Raises EInOutError: 2 a missing file, 3 a missing
 // folder, 4 too many open files, 5 access denied (a folder or a device too),
 // 106 a malformed number or a count of 0 or above 256 (before anything is
 // sized), the system's number for any other failure; ERangeError for
-// negative counts; each error carries FileName (errors.h). M then holds what
-// was stored before the failure.
+// negative counts; EOutOfResources when the system cannot give the memory;
+// each error carries FileName (errors.h). M then holds what was stored
+// before the failure.
 void LoadMap(TMap& M, const std::string& FileName);
 
 // ---- Tiles ---------------------------------------------------------------------
@@ -76,6 +85,9 @@ struct TTile {
 // stays as it was); the load itself resolves FileName against the working
 // directory. A failing load raises and leaves T with an empty picture.
 void LoadTileImage(TTile& T, const std::string& FileName, bool Transparent);
+// Keys Pic the way a tile is drawn: on its own pixel (1, 1), left out only
+// when Transparent.
+void KeyTilePicture(TBitmap& Pic, bool Transparent);
 // Releases T's picture, if any; Kind stays.
 void FreeTile(TTile& T);
 
@@ -95,6 +107,9 @@ struct TSprite {
 // Loads the strip FileName when it exists in the program's folder (otherwise
 // S stays as it was); a failing load raises, leaving an empty Sheet, no Frame.
 void LoadSprite(TSprite& S, const std::string& FileName, int LastFrame, int FrameW, int FrameH);
+// Readies S to draw frames of its Sheet: a FrameW x FrameH scratch Frame keyed
+// on sheet pixel (3, 1), and LastFrame.
+void MakeSpriteFrame(TSprite& S, int LastFrame, int FrameW, int FrameH);
 // Draws frame CurFrame into the buffer at (X, Y) and wraps CurFrame to 0 after
 // LastFrame; the caller advances it. A sprite with no Frame draws nothing.
 void DrawSprite(TSprite& S, int X, int Y);

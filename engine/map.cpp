@@ -16,11 +16,10 @@ namespace {
 // True when the folder that would hold Path exists: a missing file there is
 // "File not found", a missing folder on the way "Invalid filename".
 bool ParentFolderExists(const std::string& Path) {
-  std::string::size_type Slash = Path.find_last_of('/');
-  std::string Folder =
-      Slash == std::string::npos ? "." : Path.substr(0, std::max<std::size_t>(Slash, 1));
-  struct stat St {};
-  return ::stat(Folder.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+  // Either separator: names on Windows keep their backslashes.
+  std::string::size_type Slash = Path.find_last_of("/\\");
+  return FolderExists(Slash == std::string::npos ? "."
+                                                 : Path.substr(0, std::max<std::size_t>(Slash, 1)));
 }
 
 // Opens the level file for reading. Only regular files and pipes hold a
@@ -54,21 +53,24 @@ void InitMap(TMap& M, int Cols, int Rows) {
   // Wrapping, as the 32-bit fields do: a count of -2147483648 must not overflow.
   M.LastCol = int(unsigned(Cols) - 1u);
   M.LastRow = int(unsigned(Rows) - 1u);
-  // Sizing refuses a negative column count, and a negative row count once
-  // there is a column to give it to; counts past the 8-bit fill counters are
-  // refused the same way rather than allocated.
-  if (Cols < 0 || (Rows < 0 && Cols >= 1) || Cols > MaxMapSide || Rows > MaxMapSide)
+  // A negative row count means nothing until there is a column to give it
+  // to; counts above MaxMapSide are refused the same way rather than
+  // allocated.
+  if (NegativeMapSize(Cols, Rows) || Cols > MaxMapSide || Rows > MaxMapSide)
     throw ERangeError();
   int Height = std::max(Rows, 0);
-  M.Pics.assign(std::size_t(Cols), std::vector<std::int16_t>(std::size_t(Height), -1));
-  M.Blocks.assign(std::size_t(Cols), std::vector<std::int16_t>(std::size_t(Height), 0));
+  OutOfResourcesOnFailure([&] {
+    M.Pics.assign(std::size_t(Cols), std::vector<std::int16_t>(std::size_t(Height), -1));
+    M.Blocks.assign(std::size_t(Cols), std::vector<std::int16_t>(std::size_t(Height), 0));
+  });
 }
 
 namespace {
 // LoadMap's work; LoadMap adds the file's name to its errors.
 void ReadMapFile(TMap& M, const std::string& FileName) {
   TFileHandle File(OpenLevelFile(FileName));
-  auto Buffer = std::make_unique_for_overwrite<std::uint8_t[]>(LevelBlockSize);
+  auto Buffer = OutOfResourcesOnFailure(
+      [] { return std::make_unique_for_overwrite<std::uint8_t[]>(LevelBlockSize); });
   TLevelText T(File.Get(), std::span(Buffer.get(), LevelBlockSize));
   ReadLevel(M, T);
   if (::close(File.Release()) != 0 && errno != EINTR)

@@ -1,5 +1,7 @@
 #include "engine/map_reader.h"
 
+#include "platform/files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -85,22 +87,18 @@ std::int16_t Low16(std::int32_t V) {
 }
 
 // Reads one layer column by column; a cell whose number fails keeps the value
-// InitMap gave it, and the failure is raised at once.
+// InitMap gave it, as the failure raises before the cell is set.
 void ReadLayer(TLayer& Layer, TLevelText& T) {
   for (auto& Column : Layer)
-    for (auto& Cell : Column) {
-      std::int32_t V = T.ReadNumber();
-      T.Test();
-      Cell = Low16(V);
-    }
+    for (auto& Cell : Column)
+      Cell = Low16(T.ReadNumber());
 }
 
 // Counts outside 1 to MaxMapSide are refused before anything is sized, so
 // neither a huge allocation nor InitMap's counters ever see them. Negative
 // counts are left to InitMap, whose sizing refuses them with a range error.
 void CheckLevelSize(std::int32_t Cols, std::int32_t Rows) {
-  bool SizingRefuses = Cols < 0 || (Rows < 0 && Cols >= 1);
-  if (SizingRefuses)
+  if (NegativeMapSize(Cols, Rows))
     return;
   auto Refuse = [](std::int32_t Count, const char* What) {
     throw EInOutError(BadNumberError, "Level size out of range: " + std::to_string(Count) + " " +
@@ -132,8 +130,8 @@ bool TLevelText::Fill() {
       Got = ::read(Fd, Buffer.data(), Buffer.size());
     while (Got < 0 && errno == EINTR);
     if (Got < 0)
-      Record(SystemIoError(errno));
-    N = Got > 0 ? std::size_t(Got) : 0;
+      throw SystemIoError(errno);
+    N = std::size_t(Got);
     Pos = Buffer.data();
   } else {
     N = std::min(Block, Rest.size());
@@ -194,10 +192,8 @@ std::int32_t TLevelText::ReadNumber() {
     E = End;
   }
   std::int32_t Value = 0;
-  if (!ParseNumber(Run, N, Value)) {
-    Record(EInOutError(BadNumberError, "Invalid numeric input"));
-    return 0;
-  }
+  if (!ParseNumber(Run, N, Value))
+    throw EInOutError(BadNumberError, "Invalid numeric input");
   return Value;
 }
 
@@ -215,18 +211,6 @@ void TLevelText::SkipLine() {
   }
 }
 
-void TLevelText::Test() const {
-  if (ErrorCode != 0)
-    throw EInOutError(ErrorCode, ErrorMessage);
-}
-
-void TLevelText::Record(const EInOutError& Error) {
-  if (ErrorCode != 0)
-    return;
-  ErrorCode = Error.ErrorCode;
-  ErrorMessage = Error.Message();
-}
-
 EInOutError SystemIoError(int Errno) {
   switch (Errno) {
   case ENOENT:
@@ -241,24 +225,20 @@ EInOutError SystemIoError(int Errno) {
   case EISDIR:
     return EInOutError(5, "File access denied");
   default:
-    return EInOutError(Errno, "I/O error " + std::to_string(Errno));
+    return EInOutError(Errno, SystemErrorText(Errno));
   }
 }
 
 void ReadLevel(TMap& M, TLevelText& T) {
   std::int32_t Cols = T.ReadNumber();
   T.SkipLine();
-  T.Test();
   std::int32_t Rows = T.ReadNumber();
   T.SkipLine();
-  T.Test();
   T.SkipLine(); // the third line, dropped whatever it holds
-  T.Test();
   CheckLevelSize(Cols, Rows);
   InitMap(M, Cols, Rows);
   ReadLayer(M.Pics, T);
   T.SkipLine(); // the rest of the last picture value's line
-  T.Test();
   ReadLayer(M.Blocks, T);
 }
 

@@ -25,8 +25,8 @@ constexpr std::size_t MaxNumberLength = 32;
 // MaxMapSide is refused as a bad number too, with its own message.
 constexpr int BadNumberError = 106;
 
-// The bytes of a level file, handed to the reader one block at a time, and
-// the first input/output error met while reading them.
+// The bytes of a level file, handed to the reader one block at a time. A
+// fault raises EInOutError where it is found.
 class TLevelText {
 public:
   // Reads the open file Fd through Buffer; the caller keeps and closes Fd.
@@ -37,16 +37,12 @@ public:
                       std::size_t Block = std::numeric_limits<std::size_t>::max());
 
   // Skips separators and reads one number; 0 when the text ends first. A
-  // malformed number records error 106 and gives 0.
+  // malformed number raises error 106, its run consumed; a failed read raises
+  // SystemIoError.
   std::int32_t ReadNumber();
-  // Consumes bytes up to and including the next LF, or to the end of the text.
+  // Consumes bytes up to and including the next LF, or to the end of the
+  // text. A failed read raises SystemIoError.
   void SkipLine();
-  // True once an error is recorded.
-  bool Failed() const { return ErrorCode != 0; }
-  // Raises the recorded error as EInOutError, if there is one.
-  void Test() const;
-  // Records Error unless an earlier error is recorded.
-  void Record(const EInOutError& Error);
 
 private:
   bool Fill();
@@ -58,13 +54,11 @@ private:
   std::span<std::uint8_t> Buffer;     // the file's block buffer
   std::span<const std::uint8_t> Rest; // bytes in memory not yet handed out
   std::size_t Block = 0;              // block size for bytes in memory
-  int ErrorCode = 0;                  // first recorded error, 0 for none
-  std::string ErrorMessage;
 };
 
 // The error LoadMap reports for system error number Errno: 3, 4 and 5 for the
-// errors that stand for them, 2 for a missing file, Errno with "I/O error
-// <Errno>" for any other.
+// errors that stand for them, 2 for a missing file, Errno with the system's
+// reason in words for any other (40 "Too many levels of symbolic links").
 EInOutError SystemIoError(int Errno);
 
 // Reads a level from T into M: every step of LoadMap between opening and

@@ -3,10 +3,14 @@
 #include "platform/files.h"
 
 void LoadSprite(TSprite& S, const std::string& FileName, int LastFrame, int FrameW, int FrameH) {
-  if (!FileExists(ProgramFolder() + FileName))
+  if (!FileExists(ProgramFile(FileName)))
     return;
   S.Sheet = std::make_unique<TBitmap>();
   S.Sheet->LoadFromFile(FileName);
+  MakeSpriteFrame(S, LastFrame, FrameW, FrameH);
+}
+
+void MakeSpriteFrame(TSprite& S, int LastFrame, int FrameW, int FrameH) {
   S.Frame = std::make_unique<TBitmap>();
   S.Frame->TransparentColor = S.Sheet->Canvas.Pixel(3, 1);
   S.Frame->Transparent = true;

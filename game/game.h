@@ -1,10 +1,12 @@
 // The game: the main window with its start-up, frame and close stages, the
-// level and its background, the hero, its motion, and the mouse. The game
+// level and its background, the hero, its motion, and the mouse; its sizes
+// and files are in layout.h. The game
 // owns all state, calls the engine, and neither raises nor catches errors:
 // the platform's event dispatch handles whatever the engine raises.
 #pragma once
 
 #include "engine/engn.h"
+#include "game/layout.h"
 #include "platform/forms.h"
 
 #include <array>
@@ -38,34 +40,39 @@ public:
 
 extern std::unique_ptr<TMainForm> MainForm; // the main window, made by the program entry
 
-// Puts every game variable back to its program-start value (tests and
-// drivers that run several games in one process).
+// Puts every game and engine variable back to its program-start value
+// (tests and drivers that run several games in one process), each module
+// through its own reset below.
 void ResetGame();
 
 // ---- Level and background (level.cpp) -----------------------------------------
 
-extern TMap Map;                     // the level
-extern std::array<TTile, 5> TileSet; // tile slots 0 to 4; slot 4 never loaded
-extern std::unique_ptr<TBitmap> BG;  // the composed background of the view, 800 x 400
-extern int ViewLastCol;              // last view column index, 15
-extern int ViewLastRow;              // last view row index, 7
+extern TMap Map;                                 // the level
+extern std::array<TTile, TileSlotCount> TileSet; // tile slots 0 to 4; slot 4 never loaded
+extern std::unique_ptr<TBitmap> BG;              // the composed background of the view, 800 x 400
+extern int ViewLastCol;                          // last view column index, 15
+extern int ViewLastRow;                          // last view row index, 7
 
 // Stores Kind in T, then loads its picture with LoadTileImage.
 void LoadTile(TTile& T, const std::string& FileName, bool Transparent, int Kind);
-// Loads tile slots 0 to 3 from their pictures.
+// Loads tile slots 0 to 3 from their pictures (TileSlots).
 void LoadTiles();
+// Puts the level, the tiles, BG and the view back to their program-start values.
+void ResetLevel();
 
 // ---- Hero (hero.cpp) -------------------------------------------------------------
 
-extern std::array<TSprite, 5> HeroSprites; // strip slots 1 to 4 (0 unused)
-extern int HeroX;                          // buffer X of the hero's top-left pixel
-extern int HeroY;                          // buffer Y of the hero's top-left pixel
-extern int HeroDir;                        // strip slot drawn: 1 walking left, 3 right
+extern std::array<TSprite, StripSlots.size()> HeroSprites; // strip slots 1 to 4 (0 unused)
+extern int HeroX;                                          // buffer X of the hero's top-left pixel
+extern int HeroY;                                          // buffer Y of the hero's top-left pixel
+extern int HeroDir;    // strip slot drawn: 1 walking left, 3 right
 extern int DrawnSlot;  // slot the last frame drew the hero from, 0 when it drew none
 extern int DrawnFrame; // frame index the last frame drew
 
-// Loads the four hero strips into slots 1 to 4.
+// Loads the four hero strips into slots 1 to 4 (StripSlots).
 void LoadHeroSprites();
+// Puts the strips and the hero's variables back to their program-start values.
+void ResetHero();
 // Draws the hero's current frame at (HeroX, HeroY) and advances that strip.
 void DrawHero();
 
@@ -79,6 +86,8 @@ extern bool InAir;  // the last motion step found nothing solid beneath the hero
 void WalkHero();
 // One motion step: fall-out, screen advance, right wall, left wall, ground.
 void MoveHero();
+// Puts the walk target, direction and InAir back to their program-start values.
+void ResetMotion();
 
 // ---- Mouse and marker (mouse.cpp) -----------------------------------------------
 
@@ -88,3 +97,5 @@ extern int MarkY;                       // window Y of the last left press
 
 // Makes the marker: white, a black cross through pixel (12, 12).
 void MakeMarker();
+// Releases the marker and puts the last press back to (0, 0).
+void ResetMouse();

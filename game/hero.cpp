@@ -1,6 +1,6 @@
 #include "game/game.h"
 
-std::array<TSprite, 5> HeroSprites;
+std::array<TSprite, StripSlots.size()> HeroSprites;
 int HeroX = 0;
 int HeroY = 0;
 int HeroDir = 0;
@@ -8,16 +8,22 @@ int DrawnSlot = 0;
 int DrawnFrame = 0;
 
 void LoadHeroSprites() {
-  LoadSprite(HeroSprites[1], "Data\\MainHeroStep1.bmp", 9, 25, 25);
-  LoadSprite(HeroSprites[2], "Data\\MainHeroJump1.bmp", 8, 25, 25);
-  LoadSprite(HeroSprites[3], "Data\\MainHeroStep2.bmp", 9, 25, 25);
-  LoadSprite(HeroSprites[4], "Data\\MainHeroJump2.bmp", 8, 25, 25);
+  for (std::size_t Slot = 1; Slot < StripSlots.size(); ++Slot)
+    LoadSprite(HeroSprites[Slot], StripSlots[Slot].FileName, StripSlots[Slot].LastFrame, HeroSize,
+               HeroSize);
+}
+
+void ResetHero() {
+  for (TSprite& S : HeroSprites)
+    S = TSprite{};
+  HeroX = HeroY = HeroDir = 0;
+  DrawnSlot = DrawnFrame = 0;
 }
 
 void DrawHero() {
   DrawnSlot = 0;
   DrawnFrame = 0;
-  if (HeroDir < 1 || HeroDir > 4)
+  if (HeroDir < 1 || HeroDir >= static_cast<int>(HeroSprites.size()))
     return;
   TSprite& S = HeroSprites[static_cast<std::size_t>(HeroDir)];
   // A strip that never loaded has nothing to show; its counter is left

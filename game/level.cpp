@@ -3,7 +3,7 @@
 #include <algorithm>
 
 TMap Map;
-std::array<TTile, 5> TileSet;
+std::array<TTile, TileSlotCount> TileSet;
 std::unique_ptr<TBitmap> BG;
 int ViewLastCol = 0;
 int ViewLastRow = 0;
@@ -15,10 +15,18 @@ void LoadTile(TTile& T, const std::string& FileName, bool Transparent, int Kind)
 }
 
 void LoadTiles() {
-  LoadTile(TileSet[0], "Data\\Tree.bmp", true, 0);
-  LoadTile(TileSet[1], "Data\\Plat.bmp", false, 1);
-  LoadTile(TileSet[2], "Data\\Cloud.bmp", true, 0);
-  LoadTile(TileSet[3], "Data\\Finish.bmp", true, 0);
+  for (std::size_t Slot = 0; Slot < TileSlots.size(); ++Slot)
+    LoadTile(TileSet[Slot], TileSlots[Slot].FileName, TileSlots[Slot].Transparent,
+             TileSlots[Slot].Kind);
+}
+
+void ResetLevel() {
+  Map = TMap{};
+  for (TTile& T : TileSet)
+    T = TTile{};
+  BG.reset();
+  ViewLastCol = 0;
+  ViewLastRow = 0;
 }
 
 void TMainForm::CreateBG() {
@@ -27,7 +35,7 @@ void TMainForm::CreateBG() {
   TCanvas& C = BG->Canvas;
   // Every composition starts from white, so nothing of the previous screen
   // survives where the new one has empty cells.
-  C.FillRect(Rect(0, 0, 800, 400));
+  C.FillRect(Rect(0, 0, ViewWidth, ViewHeight));
   // Cells the map does not have (a view reaching past its last column or
   // row) stay white, as do values that name no tile slot.
   const long long Cols = static_cast<long long>(Map.Pics.size());
@@ -45,7 +53,7 @@ void TMainForm::CreateBG() {
       const int Slot = Column[static_cast<std::size_t>(MapRow)];
       if (Slot < 0 || Slot >= static_cast<int>(TileSet.size()))
         continue;
-      C.Draw(50 * Col, 50 * Row, TileSet[static_cast<std::size_t>(Slot)].Pic.get());
+      C.Draw(CellSize * Col, CellSize * Row, TileSet[static_cast<std::size_t>(Slot)].Pic.get());
     }
   }
 }

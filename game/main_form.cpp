@@ -28,25 +28,25 @@ void TMainForm::FormCreate(TObject&) {
   MakeMarker(); // 1: the click marker
   MarkX = -25;  // 2: marker out of sight
   MarkY = -25;
-  Color = clNavy; // 3: window colour
-  HeroDir = 3;    // 4: hero and walk start values
+  Color = clNavy;           // 3: window colour
+  HeroDir = WalkRightStrip; // 4: hero and walk start values
   GoLeft = true;
   HeroX = 0;
   HeroY = 0;
   TargetX = HeroX;
   BorderStyle = bsNone; // 5: borderless 800 x 600
-  Width = 800;
-  Height = 600;
-  InitBuffer(800, 400, clBlack); // 6: the screen buffer
-  ViewLastCol = 15;              // 7: the view
-  ViewLastRow = 7;
+  Width = WindowWidth;
+  Height = WindowHeight;
+  InitBuffer(ViewWidth, ViewHeight, clBlack); // 6: the screen buffer
+  ViewLastCol = ViewCols - 1;                 // 7: the view
+  ViewLastRow = ViewRows - 1;
   Map.ViewCol = 0;
   Map.ViewRow = 0;
   LoadTiles();                      // 8: tile slots 0 to 3
   LoadMap(Map, "MainMap.map");      // 9: the level
   BG = std::make_unique<TBitmap>(); // 10: the background image
-  BG->SetWidth(800);
-  BG->SetHeight(400);
+  BG->SetWidth(ViewWidth);
+  BG->SetHeight(ViewHeight);
   CreateBG();        // 11: compose the first screen
   LoadHeroSprites(); // 12: hero strips 1 to 4
 }
@@ -60,12 +60,12 @@ void TMainForm::Timer1Timer(TObject&) {
 }
 
 void TMainForm::_ReDraw() {
-  ClearBuffer();                                       // 1: clear
-  DrawToBuffer(0, 0, BG.get());                        // 2: background
-  DrawHero();                                          // 3: hero frame, then advance
-  DrawToBuffer(MarkX - 12, MarkY - 112, Marker.get()); // 4: marker
-  MoveHero();                                          // 5: motion step
-  ShowBuffer(0, 100, Canvas);                          // 6: to the window
+  ClearBuffer();                // 1: clear
+  DrawToBuffer(0, 0, BG.get()); // 2: background
+  DrawHero();                   // 3: hero frame, then advance
+  DrawToBuffer(MarkX - MarkerOffsetX, MarkY - MarkerOffsetY, Marker.get()); // 4: marker
+  MoveHero();                                                               // 5: motion step
+  ShowBuffer(0, BandHeight, Canvas);                                        // 6: to the window
 }
 
 void TMainForm::FormClose(TObject&, TCloseAction&) {
@@ -77,21 +77,9 @@ void TMainForm::FormClose(TObject&, TCloseAction&) {
 
 void ResetGame() {
   MainForm.reset();
-  Map = TMap{};
-  for (TTile& T : TileSet)
-    T = TTile{};
-  BG.reset();
-  ViewLastCol = 0;
-  ViewLastRow = 0;
-  for (TSprite& S : HeroSprites)
-    S = TSprite{};
-  HeroX = HeroY = HeroDir = 0;
-  DrawnSlot = DrawnFrame = 0;
-  TargetX = 0;
-  GoLeft = InAir = false;
-  Marker.reset();
-  MarkX = MarkY = 0;
-  Buffer.reset();
-  BufferW = BufferH = 0;
-  BufferColor = clBlack;
+  ResetLevel();
+  ResetHero();
+  ResetMotion();
+  ResetMouse();
+  ResetBuffer();
 }

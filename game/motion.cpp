@@ -8,6 +8,11 @@ int TargetX = 0;
 bool GoLeft = false;
 bool InAir = false;
 
+void ResetMotion() {
+  TargetX = 0;
+  GoLeft = InAir = false;
+}
+
 namespace {
 
 // Positions are 32-bit, but a hero walking away from its target on the
@@ -27,8 +32,8 @@ int Clamped(TWide V) {
 // above the top row, drops out of the bottom and walks off either end.
 bool Solid(TWide X, TWide Y) {
   // Integer division truncates toward zero, as cell arithmetic requires.
-  const TWide Col = X / 50 + Map.ViewCol;
-  const TWide Row = Y / 50 + Map.ViewRow;
+  const TWide Col = X / CellSize + Map.ViewCol;
+  const TWide Row = Y / CellSize + Map.ViewRow;
   if (Col < 0 || Col > Map.LastCol || Col >= static_cast<TWide>(Map.Blocks.size()))
     return false;
   const std::vector<std::int16_t>& Column = Map.Blocks[static_cast<std::size_t>(Col)];
@@ -39,7 +44,7 @@ bool Solid(TWide X, TWide Y) {
 
 // (V div 50) * 50 + Offset: V's cell start plus an offset into it.
 int Snapped(int V, int Offset) {
-  return Clamped(TWide(V) / 50 * 50 + Offset);
+  return Clamped(TWide(V) / CellSize * CellSize + Offset);
 }
 
 } // namespace
@@ -50,23 +55,24 @@ void WalkHero() {
   if (HeroX == TargetX)
     return;
   if (GoLeft) {
-    HeroDir = 1;
+    HeroDir = WalkLeftStrip;
     HeroX = Clamped(TWide(HeroX) - 1);
   } else {
-    HeroDir = 3;
+    HeroDir = WalkRightStrip;
     HeroX = Clamped(TWide(HeroX) + 1);
   }
 }
 
 void MoveHero() {
   // 1. Fall-out: back to the top at the same X.
-  if (GetBufferHeight() < TWide(HeroY) + 25)
+  if (GetBufferHeight() < TWide(HeroY) + HeroSize)
     HeroY = 0;
 
   // 2. Screen advance, unless this is the last screen. A view beyond the map
   // (a level whose width is no whole number of screens) goes on advancing,
   // but never past the int range.
-  if (TWide(GetBufferWidth()) - 50 < HeroX && TWide(Map.ViewCol) + ViewLastCol != Map.LastCol) {
+  if (TWide(GetBufferWidth()) - CellSize < HeroX &&
+      TWide(Map.ViewCol) + ViewLastCol != Map.LastCol) {
     const TWide Next = TWide(Map.ViewCol) + ViewLastCol + 1;
     if (Next <= IntMax) {
       Map.ViewCol = static_cast<int>(Next);
@@ -78,25 +84,27 @@ void MoveHero() {
 
   // 3. Right-hand wall: two pixels beyond the hero's last column, in the row
   // above its top and in its top row.
-  if (Solid(TWide(HeroX) + 26, TWide(HeroY) - 25) && Solid(TWide(HeroX) + 26, HeroY))
-    HeroX = Snapped(HeroX, 25);
+  if (Solid(TWide(HeroX) + HeroSize + 1, TWide(HeroY) - HeroSize) &&
+      Solid(TWide(HeroX) + HeroSize + 1, HeroY))
+    HeroX = Snapped(HeroX, HeroSize);
   else
     WalkHero();
 
   // 4. Left-hand wall: the hero's left edge, in its top row and in the row
   // just beneath it.
-  if (Solid(HeroX, HeroY) && Solid(HeroX, TWide(HeroY) + 25))
-    HeroX = Snapped(HeroX, 50);
+  if (Solid(HeroX, HeroY) && Solid(HeroX, TWide(HeroY) + HeroSize))
+    HeroX = Snapped(HeroX, CellSize);
   else
     WalkHero();
 
   // 5. Ground: the second row beneath the hero, under its first column and
   // one pixel beyond its last.
-  if (Solid(HeroX, TWide(HeroY) + 26) || Solid(TWide(HeroX) + 25, TWide(HeroY) + 26)) {
-    HeroY = Snapped(HeroY, 25);
+  if (Solid(HeroX, TWide(HeroY) + HeroSize + 1) ||
+      Solid(TWide(HeroX) + HeroSize, TWide(HeroY) + HeroSize + 1)) {
+    HeroY = Snapped(HeroY, HeroSize);
     InAir = false;
   } else {
-    HeroY = Clamped(TWide(HeroY) + 5);
+    HeroY = Clamped(TWide(HeroY) + FallStep);
     InAir = true;
   }
 }

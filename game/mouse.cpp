@@ -9,21 +9,27 @@ int MarkY = 0;
 
 namespace {
 
-// The frame draws the marker at (MarkX - 12, MarkY - 112); keeping a press
-// this far from the bottom of the int range keeps that sum defined.
-constexpr int LowestMark = std::numeric_limits<int>::min() + 112;
+// The frame draws the marker at (MarkX - MarkerOffsetX, MarkY -
+// MarkerOffsetY); keeping a press this far from the bottom of the int range
+// keeps that sum defined.
+constexpr int LowestMark = std::numeric_limits<int>::min() + MarkerOffsetY;
 
 } // namespace
 
 void MakeMarker() {
   Marker = std::make_unique<TBitmap>();
-  Marker->SetWidth(25);
-  Marker->SetHeight(25);
+  Marker->SetWidth(MarkerSize);
+  Marker->SetHeight(MarkerSize);
   TCanvas& C = Marker->Canvas;
-  C.MoveTo(0, 12);
-  C.LineTo(25, 12);
-  C.MoveTo(12, 0);
-  C.LineTo(12, 25);
+  C.MoveTo(0, MarkerCentre);
+  C.LineTo(MarkerSize, MarkerCentre);
+  C.MoveTo(MarkerCentre, 0);
+  C.LineTo(MarkerCentre, MarkerSize);
+}
+
+void ResetMouse() {
+  Marker.reset();
+  MarkX = MarkY = 0;
 }
 
 void TMainForm::FormMouseDown(TObject&, TMouseButton Button, TShiftState, int X, int Y) {
@@ -38,7 +44,7 @@ void TMainForm::FormMouseDown(TObject&, TMouseButton Button, TShiftState, int X,
   } else if (Button == mbRight && !InAir) {
     // InAir changes only in the motion step, so presses between two frames
     // all lift the hero; the lift stops at the bottom of the int range.
-    HeroY =
-        HeroY < std::numeric_limits<int>::min() + 80 ? std::numeric_limits<int>::min() : HeroY - 80;
+    HeroY = HeroY < std::numeric_limits<int>::min() + JumpLift ? std::numeric_limits<int>::min()
+                                                               : HeroY - JumpLift;
   }
 }

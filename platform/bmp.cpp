@@ -1,48 +1,10 @@
 // The BMP decoder and the 24-bit encoder.
 //
-// Which fault raises which error (a file is never trusted, so every case
-// below is a clear error, not a crash or an unbounded allocation). The
-// checks run in this order; a file with several faults gets the first's.
-//
-//   0 bytes                                    -> an empty picture (0 x 0)
-//   ends within the 14-byte file header        -> EReadError
-//   no "BM" signature                          -> EInvalidGraphic
-//   info header size not 12, 16..64, 108, 124  -> EInvalidGraphic
-//   ends within the info header                -> EReadError
-//   plane count other than 1                   -> EInvalidGraphic
-//   compression other than BI_RGB, BI_RLE8,
-//     BI_RLE4, BI_BITFIELDS, BI_ALPHABITFIELDS
-//     (JPEG, PNG, OS/2 Huffman or RLE24)       -> EInvalidGraphic
-//   bit count not 1, 2, 4, 8, 16, 24, 32, or
-//     one its compression does not allow       -> EInvalidGraphic
-//   width <= 0, height 0                       -> EInvalidGraphic
-//   top-down (negative height) RLE             -> EInvalidGraphic
-//   a side above MaxImageSide or an area above
-//     MaxImagePixels                           -> EOutOfResources
-//   ends within the masks after a 40-byte
-//     BI_BITFIELDS header                      -> EReadError
-//   a colour mask with a gap in its bits       -> EInvalidGraphic
-//   ends within the colour table               -> EReadError
-//   pixel data offset past the end             -> EReadError
-//   RLE picture larger than its compressed
-//     bytes can plausibly cover (RleCoverage)  -> EInvalidGraphic
-//   uncompressed pixel data cut short          -> EReadError
+// The reader's contract, which fault raises which error, is the table in
+// bmp.h; the stages of ReadHeader below follow its order.
 //
 // Every check happens before the pixels are allocated, and every size is
 // computed in 64 bits, so no header value can overflow the arithmetic.
-//
-// Tolerated, because real writers produce them: a file size, image size,
-// resolution or important-colour count that is wrong; a colour-used count
-// above 2^bits (only 2^bits entries are read); a colour table shorter than
-// it claims when the pixel data offset says so; a pixel data offset of 0 or
-// inside the headers (the pixels then follow the colour table); a missing
-// pad after the last row; a palette index beyond the colour table (black).
-//
-// RLE pictures: runs and absolute runs are clipped at the row's end, codes
-// that move below the last row end the picture, and compressed data that
-// ends without an end-of-bitmap code ends the picture where it stops (as
-// Windows shows a cut RLE file). Pixels the codes never set take the colour
-// of palette index 0, which is what a zeroed Windows DIB holds for them.
 #include "platform/bmp.h"
 
 #include "platform/errors.h"
@@ -65,18 +27,6 @@ constexpr std::size_t FileHeaderSize = 14;
 constexpr std::uint32_t CoreHeaderSize = 12;
 constexpr std::uint32_t InfoHeaderSize = 40;
 constexpr std::uint32_t MaxHeaderSize = 124;
-
-// The most pixels Length bytes of RLE codes can plausibly cover in a
-// picture Width wide: each 2-byte code sets a run of at most 255 pixels or
-// ends a row, plus a free allowance for small pictures. Delta and
-// end-of-bitmap codes can leave more unset, but a picture made mostly of
-// them is not worth the memory: a 100-byte file never gets us to allocate
-// a 256 MiB picture this way.
-constexpr std::int64_t RleFreePixels = std::int64_t(1) << 16;
-
-std::int64_t RleCoverage(std::int64_t Length, std::int64_t Width) {
-  return RleFreePixels + (Length / 2 + 1) * std::max<std::int64_t>(255, Width);
-}
 
 std::uint16_t U16(const std::uint8_t* P) {
   return std::uint16_t(P[0] | (P[1] << 8));
@@ -113,6 +63,17 @@ struct THeader {
   std::int64_t DataStart = 0;
 };
 
+// What the headers hold on the way to a THeader: the fields that only
+// place things, and the info header itself.
+struct TRawHeader {
+  std::uint32_t OffBits = 0;    // where the file header says the pixels start
+  std::uint32_t HeaderSize = 0; // the info header's own size
+  bool Os2 = false;             // an OS/2 2.x header (16 to 64 bytes)
+  std::int64_t RawHeight = 0;   // negative for top-down
+  std::uint32_t ClrUsed = 0;    // colour-used count, 0 for the default
+  std::uint8_t H[MaxHeaderSize] = {};
+};
+
 bool Contiguous(std::uint32_t Mask) {
   if (Mask == 0)
     return true;
@@ -124,57 +85,58 @@ bool IsRle(const THeader& R) {
   return R.Compression == BI_RLE8 || R.Compression == BI_RLE4;
 }
 
-// Reads and checks the headers, the masks and where the colour table and
-// the pixels lie; raises as the table at the top of this file says.
-THeader ReadHeader(std::span<const std::uint8_t> File) {
-  const std::int64_t Size = std::int64_t(File.size());
+// The 14-byte file header: its signature and where the pixels start.
+void ReadFileHeader(std::span<const std::uint8_t> File, TRawHeader& Raw) {
   if (File.size() < FileHeaderSize)
     throw EReadError();
   if (File[0] != 'B' || File[1] != 'M')
     throw EInvalidGraphic();
-  const std::uint32_t OffBits = U32(&File[10]);
+  Raw.OffBits = U32(&File[10]);
+}
 
+// The info header, whichever of the three kinds it is, into R's fields; its
+// plane count.
+void ReadInfoHeader(std::span<const std::uint8_t> File, TRawHeader& Raw, THeader& R) {
   if (File.size() < FileHeaderSize + 4)
     throw EReadError();
-  const std::uint32_t HeaderSize = U32(&File[FileHeaderSize]);
+  const std::uint32_t HeaderSize = Raw.HeaderSize = U32(&File[FileHeaderSize]);
   const bool Core = HeaderSize == CoreHeaderSize;
   const bool Windows = HeaderSize == InfoHeaderSize || HeaderSize == 52 || HeaderSize == 56 ||
                        HeaderSize == 108 || HeaderSize == MaxHeaderSize;
-  const bool Os2 = !Windows && HeaderSize >= 16 && HeaderSize <= 64;
-  if (!Core && !Windows && !Os2)
+  Raw.Os2 = !Windows && HeaderSize >= 16 && HeaderSize <= 64;
+  if (!Core && !Windows && !Raw.Os2)
     throw EInvalidGraphic();
   if (File.size() < FileHeaderSize + HeaderSize)
     throw EReadError();
 
   // Fields a short OS/2 2.x header leaves out read as zero.
-  std::uint8_t H[MaxHeaderSize] = {};
-  std::memcpy(H, &File[FileHeaderSize], HeaderSize);
-
-  THeader R;
+  const std::uint8_t* H = Raw.H;
+  std::memcpy(Raw.H, &File[FileHeaderSize], HeaderSize);
   int Planes;
-  std::int64_t RawHeight;
-  std::uint32_t ClrUsed = 0;
   if (Core) {
     R.Width = U16(&H[4]);
-    RawHeight = U16(&H[6]);
+    Raw.RawHeight = U16(&H[6]);
     Planes = U16(&H[8]);
     R.Bits = U16(&H[10]);
     R.PaletteEntrySize = 3;
   } else {
     R.Width = I32(&H[4]);
-    RawHeight = I32(&H[8]);
+    Raw.RawHeight = I32(&H[8]);
     Planes = U16(&H[12]);
     R.Bits = U16(&H[14]);
     R.Compression = U32(&H[16]);
     R.SizeImage = U32(&H[20]);
-    ClrUsed = U32(&H[32]);
+    Raw.ClrUsed = U32(&H[32]);
   }
   if (Planes != 1)
     throw EInvalidGraphic();
+}
 
+// The compression, and a bit count it allows.
+void CheckFormat(const TRawHeader& Raw, const THeader& R) {
   // OS/2 2.x numbers its compressions its own way: 3 is Huffman 1D and 4
   // RLE24, neither of which we read.
-  if (Os2 && R.Compression > BI_RLE4)
+  if (Raw.Os2 && R.Compression > BI_RLE4)
     throw EInvalidGraphic();
   bool BitsFit;
   switch (R.Compression) {
@@ -197,23 +159,30 @@ THeader ReadHeader(std::span<const std::uint8_t> File) {
   }
   if (!BitsFit)
     throw EInvalidGraphic();
+}
 
-  R.TopDown = RawHeight < 0;
-  R.Height = R.TopDown ? -RawHeight : RawHeight;
+// The picture's size and direction, within the picture limits.
+void CheckSize(const TRawHeader& Raw, THeader& R) {
+  R.TopDown = Raw.RawHeight < 0;
+  R.Height = R.TopDown ? -Raw.RawHeight : Raw.RawHeight;
   if (R.Width <= 0 || R.Height == 0)
     throw EInvalidGraphic();
   if (R.TopDown && IsRle(R))
     throw EInvalidGraphic();
-  if (R.Width > MaxImageSide || R.Height > MaxImageSide || R.Width * R.Height > MaxImagePixels)
+  if (R.Width > MaxPictureSide || R.Height > MaxPictureSide ||
+      R.Width * R.Height > MaxPicturePixels)
     throw EOutOfResources();
+}
 
-  // Colour masks: inside a V2 or later header, right after a 40-byte one.
-  R.PaletteStart = std::int64_t(FileHeaderSize) + HeaderSize;
+// The colour masks of 16- and 32-bit pictures: inside a V2 or later header,
+// right after a 40-byte one, or the defaults. Sets where the colour table starts.
+void ReadMasks(std::span<const std::uint8_t> File, const TRawHeader& Raw, THeader& R) {
+  R.PaletteStart = std::int64_t(FileHeaderSize) + Raw.HeaderSize;
   if (R.Compression == BI_BITFIELDS || R.Compression == BI_ALPHABITFIELDS) {
-    const std::uint8_t* M = &H[InfoHeaderSize];
-    if (HeaderSize == InfoHeaderSize) {
+    const std::uint8_t* M = &Raw.H[InfoHeaderSize];
+    if (Raw.HeaderSize == InfoHeaderSize) {
       std::int64_t MaskBytes = R.Compression == BI_ALPHABITFIELDS ? 16 : 12;
-      if (Size < R.PaletteStart + MaskBytes)
+      if (std::int64_t(File.size()) < R.PaletteStart + MaskBytes)
         throw EReadError();
       M = &File[std::size_t(R.PaletteStart)];
       R.PaletteStart += MaskBytes;
@@ -231,22 +200,27 @@ THeader ReadHeader(std::span<const std::uint8_t> File) {
     if (!Contiguous(Mask))
       throw EInvalidGraphic();
   }
+}
 
-  // The colour table: 2^bits entries unless the header says fewer, and no
-  // more than fit before the pixel data when the file says where that is.
-  // Deeper pictures may carry a table for palette devices; it is skipped.
+// The colour table and the pixel data: where each lies, and that the file
+// holds the one and reaches the other.
+void LocateData(std::span<const std::uint8_t> File, const TRawHeader& Raw, THeader& R) {
+  const std::int64_t Size = std::int64_t(File.size());
+  // 2^bits entries unless the header says fewer, and no more than fit before
+  // the pixel data when the file says where that is. Deeper pictures may
+  // carry a table for palette devices; it is skipped.
   std::int64_t Entries = 0;
   std::int64_t SkippedBytes = 0;
   if (R.Bits <= 8) {
     Entries = std::int64_t(1) << R.Bits;
-    if (ClrUsed != 0 && ClrUsed < Entries)
-      Entries = ClrUsed;
+    if (Raw.ClrUsed != 0 && Raw.ClrUsed < Entries)
+      Entries = Raw.ClrUsed;
   } else {
-    SkippedBytes = std::int64_t(ClrUsed) * R.PaletteEntrySize;
+    SkippedBytes = std::int64_t(Raw.ClrUsed) * R.PaletteEntrySize;
   }
-  if (OffBits >= R.PaletteStart) {
-    Entries = std::min<std::int64_t>(Entries, (OffBits - R.PaletteStart) / R.PaletteEntrySize);
-    R.DataStart = OffBits;
+  if (Raw.OffBits >= R.PaletteStart) {
+    Entries = std::min<std::int64_t>(Entries, (Raw.OffBits - R.PaletteStart) / R.PaletteEntrySize);
+    R.DataStart = Raw.OffBits;
   } else {
     R.DataStart = R.PaletteStart + Entries * R.PaletteEntrySize + SkippedBytes;
   }
@@ -255,6 +229,20 @@ THeader ReadHeader(std::span<const std::uint8_t> File) {
   if (R.DataStart > Size)
     throw EReadError();
   R.PaletteEntries = Entries;
+}
+
+// Reads and checks the headers, the masks and where the colour table and
+// the pixels lie, one stage after another in the order of the fault table
+// in bmp.h.
+THeader ReadHeader(std::span<const std::uint8_t> File) {
+  TRawHeader Raw;
+  THeader R;
+  ReadFileHeader(File, Raw);
+  ReadInfoHeader(File, Raw, R);
+  CheckFormat(Raw, R);
+  CheckSize(Raw, R);
+  ReadMasks(File, Raw, R);
+  LocateData(File, Raw, R);
   return R;
 }
 
@@ -444,11 +432,8 @@ void DecodeRle(const std::uint8_t* P, const std::uint8_t* End, const THeader& R,
   }
 }
 
-} // namespace
-
-TDecodedBmp DecodeBmp(std::span<const std::uint8_t> File) {
-  if (File.empty())
-    return {};
+// DecodeBmp past its empty-file case.
+TDecodedBmp Decode(std::span<const std::uint8_t> File) {
   const THeader R = ReadHeader(File);
   const std::int64_t Size = std::int64_t(File.size());
   const std::uint8_t* Data = File.data() + R.DataStart;
@@ -482,13 +467,8 @@ TDecodedBmp DecodeBmp(std::span<const std::uint8_t> File) {
   return D;
 }
 
-std::vector<std::uint8_t> EncodeBmp24(int W, int H, std::span<const std::uint32_t> Pixels) {
-  if (W < 0 || H < 0 || std::uint64_t(W) * std::uint64_t(H) != Pixels.size())
-    throw ERangeError();
-  if (W == 0 || H == 0)
-    return {};
-  if (W > MaxImageSide || H > MaxImageSide || std::int64_t(W) * H > MaxImagePixels)
-    throw EOutOfResources();
+// EncodeBmp24 once the sizes are checked.
+std::vector<std::uint8_t> Encode24(int W, int H, std::span<const std::uint32_t> Pixels) {
   const std::size_t Stride = (std::size_t(W) * 3 + 3) / 4 * 4;
   const std::size_t HeaderBytes = FileHeaderSize + InfoHeaderSize;
   const std::size_t ImageBytes = Stride * std::size_t(H);
@@ -519,4 +499,22 @@ std::vector<std::uint8_t> EncodeBmp24(int W, int H, std::span<const std::uint32_
     }
   }
   return F;
+}
+
+} // namespace
+
+TDecodedBmp DecodeBmp(std::span<const std::uint8_t> File) {
+  if (File.empty())
+    return {};
+  return OutOfResourcesOnFailure([&] { return Decode(File); });
+}
+
+std::vector<std::uint8_t> EncodeBmp24(int W, int H, std::span<const std::uint32_t> Pixels) {
+  if (W < 0 || H < 0 || std::uint64_t(W) * std::uint64_t(H) != Pixels.size())
+    throw ERangeError();
+  if (W == 0 || H == 0)
+    return {};
+  if (W > MaxImageSide || H > MaxImageSide || std::int64_t(W) * H > MaxImagePixels)
+    throw EOutOfResources();
+  return OutOfResourcesOnFailure([&] { return Encode24(W, H, Pixels); });
 }

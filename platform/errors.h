@@ -5,6 +5,7 @@
 // application writes to standard error beside the box.
 #pragma once
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -36,10 +37,15 @@ void ReadingFile(const std::string& Name, F&& Read) {
 }
 
 // A file could not be opened ("Cannot open file "<full path>". <system
-// reason>") or created ("Cannot create file ...", the same way).
+// reason>") or created ("Cannot create file ...", the same way). Reason is
+// the reason alone, for a tool that words its own message.
 class EFOpenError : public Exception {
 public:
-  explicit EFOpenError(const std::string& Message) : Exception(Message) { NamesFile = true; }
+  explicit EFOpenError(const std::string& Message, const std::string& Reason = {})
+      : Exception(Message), Reason(Reason) {
+    NamesFile = true;
+  }
+  std::string Reason;
 };
 
 // A file that is no picture we can read: "Bitmap image is not valid".
@@ -59,6 +65,19 @@ class EOutOfResources : public Exception {
 public:
   EOutOfResources() : Exception("Out of system resources") {}
 };
+
+// Runs Allocate and gives what it gives; an allocation the system refuses on
+// the way (std::bad_alloc) raises EOutOfResources instead, so that no file
+// can end the program with an uncaught exception. Wraps every allocation
+// whose size a file decides.
+template <typename F>
+decltype(auto) OutOfResourcesOnFailure(F&& Allocate) {
+  try {
+    return Allocate();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfResources();
+  }
+}
 
 // A text-file input/output failure, with its error number.
 class EInOutError : public Exception {

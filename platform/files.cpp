@@ -52,27 +52,51 @@ std::string SystemPath(const std::string& Name) {
   return P;
 }
 
-bool FileExists(const std::string& Name) {
+bool FileExists(const std::string& Path) {
   struct stat St {};
-  return ::stat(SystemPath(Name).c_str(), &St) == 0 && S_ISREG(St.st_mode);
+  return ::stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode);
 }
 
-std::string ExpandFileName(const std::string& Name) {
-  std::string P = SystemPath(Name);
-  if (!P.empty() && P.front() == '/')
-    return P;
+bool FolderExists(const std::string& Name) {
+  struct stat St {};
+  return ::stat(SystemPath(Name).c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+namespace {
+
+// Path, taken as it is spelt, made absolute against the working directory.
+std::string AbsolutePath(const std::string& Path) {
+  if (!Path.empty() && Path.front() == '/')
+    return Path;
   std::error_code Ec;
   std::filesystem::path Cwd = std::filesystem::current_path(Ec);
   if (Ec)
-    return P;
-  return (Cwd / P).lexically_normal().string();
+    return Path;
+  return (Cwd / Path).lexically_normal().string();
 }
 
+} // namespace
+
+std::string ExpandFileName(const std::string& Name) {
+  return AbsolutePath(SystemPath(Name));
+}
+
+namespace {
+
+// The GNU strerror_r may return a static string instead of filling Buf; the
+// POSIX one (musl, as in the browser build) fills Buf and returns a status.
+[[maybe_unused]] const char* ErrorTextOf(const char* Returned, const char*) {
+  return Returned;
+}
+[[maybe_unused]] const char* ErrorTextOf(int, const char* Buf) {
+  return Buf;
+}
+
+} // namespace
+
 std::string SystemErrorText(int ErrorNumber) {
-  char Buf[256];
-  // The GNU strerror_r may return a static string instead of filling Buf.
-  const char* Text = strerror_r(ErrorNumber, Buf, sizeof Buf);
-  return Text;
+  char Buf[256] = "";
+  return ErrorTextOf(strerror_r(ErrorNumber, Buf, sizeof Buf), Buf);
 }
 
 TFileHandle::~TFileHandle() {
@@ -82,8 +106,13 @@ TFileHandle::~TFileHandle() {
 
 namespace {
 
+[[noreturn]] void CannotOpen(const std::string& Name, const std::string& Reason) {
+  throw EFOpenError("Cannot open file \"" + Printable(ExpandFileName(Name)) + "\". " + Reason,
+                    Reason);
+}
+
 [[noreturn]] void CannotOpen(const std::string& Name, int Err) {
-  throw EFOpenError("Cannot open file \"" + ExpandFileName(Name) + "\". " + SystemErrorText(Err));
+  CannotOpen(Name, SystemErrorText(Err));
 }
 
 } // namespace
@@ -114,6 +143,10 @@ TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit) {
     CannotOpen(Name, errno);
   if (S_ISDIR(St.st_mode))
     CannotOpen(Name, EISDIR);
+  // A device could feed bytes for ever (the zero device) or take them from
+  // someone else (a terminal): no picture comes from one.
+  if (!S_ISREG(St.st_mode) && !S_ISFIFO(St.st_mode))
+    CannotOpen(Name, "Not a regular file");
   // A regular file is read in one piece of its own size; anything else
   // (a pipe) grows its buffer as bytes come, up to the same bound.
   std::size_t Capacity = S_ISREG(St.st_mode)
@@ -140,18 +173,120 @@ TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit) {
   return B;
 }
 
-bool WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes, int& Errno) {
-  std::FILE* F = std::fopen(Path.c_str(), "wb");
-  if (F == nullptr) {
-    Errno = errno;
-    return false;
+namespace {
+
+[[noreturn]] void CannotCreate(const std::string& Path, int Err) {
+  const std::string Reason = SystemErrorText(Err);
+  throw EFOpenError("Cannot create file \"" + Printable(AbsolutePath(Path)) + "\". " + Reason,
+                    Reason);
+}
+
+// Writes all of Bytes to Fd; the errno of the failure, or 0.
+int WriteAll(int Fd, std::span<const std::uint8_t> Bytes) {
+  while (!Bytes.empty()) {
+    ssize_t Put = ::write(Fd, Bytes.data(), Bytes.size());
+    if (Put < 0 && errno == EINTR)
+      continue;
+    if (Put < 0)
+      return errno;
+    if (Put == 0)
+      return EIO;
+    Bytes = Bytes.subspan(std::size_t(Put));
   }
-  bool Written = std::fwrite(Bytes.data(), 1, Bytes.size(), F) == Bytes.size();
-  Errno = errno;
-  // A full disk may show only when the buffered bytes go out at the close.
-  if (std::fclose(F) != 0 && Written) {
-    Written = false;
-    Errno = errno;
+  return 0;
+}
+
+// A new file beside the one it is to replace, removed unless Keep()t.
+class TNewFile {
+public:
+  // Creates the new file in Folder (with its trailing '/'); -1 in Fd, with
+  // errno set, when it cannot be made.
+  explicit TNewFile(const std::string& Folder) {
+    // Our own unique name rather than mkstemp's, so that the file is made
+    // with the permissions the umask gives, as any new file is.
+    static unsigned Serial = 0;
+    for (int Try = 0; Try < 100 && Fd < 0; ++Try) {
+      Name = Folder + ".tilewalk-" + std::to_string(::getpid()) + "-" + std::to_string(++Serial) +
+             ".tmp";
+      Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (Fd < 0 && errno != EEXIST)
+        break;
+    }
   }
-  return Written;
+  TNewFile(const TNewFile&) = delete;
+  TNewFile& operator=(const TNewFile&) = delete;
+  ~TNewFile() {
+    if (Fd >= 0)
+      ::close(Fd);
+    if (!Kept)
+      ::unlink(Name.c_str());
+  }
+  // Closes the file; the errno of the failure, or 0.
+  int Close() {
+    int Status = ::close(std::exchange(Fd, -1));
+    return Status == 0 || errno == EINTR ? 0 : errno;
+  }
+  void Keep() { Kept = true; }
+
+  int Fd = -1;
+  std::string Name;
+
+private:
+  bool Kept = false;
+};
+
+// Writes Bytes into the existing device or pipe Path.
+void WriteInPlace(const std::string& Path, std::span<const std::uint8_t> Bytes) {
+  TFileHandle F(::open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  if (F.Get() < 0)
+    CannotCreate(Path, errno);
+  if (int Err = WriteAll(F.Get(), Bytes))
+    CannotCreate(Path, Err);
+  if (::close(F.Release()) != 0 && errno != EINTR)
+    CannotCreate(Path, errno);
+}
+
+} // namespace
+
+void WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes) {
+  struct stat Old {};
+  bool Exists = ::stat(Path.c_str(), &Old) == 0;
+  if (Exists && !S_ISREG(Old.st_mode)) {
+    WriteInPlace(Path, Bytes);
+    return;
+  }
+  // A symbolic link stays a link: the file it names is the one replaced.
+  std::string Target = Path;
+  if (Exists) {
+    std::error_code Ec;
+    std::filesystem::path Real = std::filesystem::canonical(Path, Ec);
+    if (!Ec)
+      Target = Real.string();
+  }
+  std::string::size_type Slash = Target.find_last_of('/');
+  std::string Folder = Slash == std::string::npos ? std::string() : Target.substr(0, Slash + 1);
+
+  TNewFile New(Folder);
+  if (New.Fd < 0)
+    CannotCreate(Path, errno);
+  // The old file's permissions, when the system allows; else the umask's.
+  if (Exists && ::fchmod(New.Fd, Old.st_mode & 07777) != 0) {
+  }
+  if (int Err = WriteAll(New.Fd, Bytes))
+    CannotCreate(Path, Err);
+  // On the disk before it takes the old file's place, so that a crash leaves
+  // one or the other whole.
+  if (::fsync(New.Fd) != 0)
+    CannotCreate(Path, errno);
+  if (int Err = New.Close())
+    CannotCreate(Path, Err);
+  if (::rename(New.Name.c_str(), Target.c_str()) != 0)
+    CannotCreate(Path, errno);
+  New.Keep();
+  // The rename itself lasts once the folder is on the disk; a folder that
+  // cannot be synced (some file systems refuse) still holds the whole file.
+  TFileHandle Dir(
+      ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (Dir.Get() >= 0 && ::fsync(Dir.Get()) != 0) {
+  }
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 // The folder of the running executable, with its trailing '/'.
@@ -22,17 +23,29 @@ void SetProgramFolder(const std::string& Folder);
 // the system cannot say).
 std::string ExecutableName();
 
-// Name as the file system spells it: every '\' becomes '/'.
+// Name as the file system spells it: every '\' becomes '/'. For the game's
+// own names only: a folder the system names may hold a '\' of its own.
 std::string SystemPath(const std::string& Name);
 
-// True when a regular file (not a folder) exists at Name (after SystemPath).
-bool FileExists(const std::string& Name);
+// The game's file Name ("Data\Tree.bmp") in the program's folder, as the
+// file system spells it: only Name is mapped by SystemPath, not the folder.
+std::string ProgramFile(const std::string& Name);
+
+// True when a regular file (not a folder) exists at Path, taken as it is spelt.
+bool FileExists(const std::string& Path);
+
+// True when a folder exists at Name (after SystemPath).
+bool FolderExists(const std::string& Name);
 
 // Name made absolute against the current working directory (after SystemPath).
 std::string ExpandFileName(const std::string& Name);
 
 // The system's reason text for errno value ErrorNumber.
 std::string SystemErrorText(int ErrorNumber);
+
+// Text fit for a message line: each control byte (ESC, NUL, a line end, ...)
+// is shown as \xHH; every other byte stays as it is.
+std::string Printable(std::string_view Text);
 
 // ---- Whole files -------------------------------------------------------------
 
@@ -62,11 +75,15 @@ struct TFileBytes {
   std::size_t Size = 0;
 };
 
-// The bytes of the file Name (after SystemPath), at most Limit of them.
-// Raises EFOpenError when it cannot be opened or is a folder, EReadError when
-// reading fails.
+// The bytes of the file Name (after SystemPath), at most Limit of them. Only
+// a regular file or a pipe is read: a folder or a device raises EFOpenError,
+// as a file that cannot be opened does; a failing read raises EReadError.
 TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit);
 
-// Writes Bytes as the whole file Path, taken as it is spelt. False, with the
-// system's error number in Errno, when it cannot be created or written.
-bool WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes, int& Errno);
+// Writes Bytes as the whole file Path, taken as it is spelt, all or nothing:
+// into a new file in the same folder, flushed to the disk, then renamed over
+// Path (over a link's target, for a symbolic link). A device or a pipe is
+// written in place. On any failure the new file is removed, an old file at
+// Path is left as it was, and EFOpenError ("Cannot create file "<full
+// path>". <system reason>") is raised.
+void WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes);

@@ -26,7 +26,7 @@ int TApplication::Run() {
   WindowOpen = true;
   ShownAt = WindowSystem->NowUs();
   if (const char* Log = std::getenv("TILEWALK_TICK_LOG"); Log && *Log)
-    TickLog.reset(std::fopen(Log, "a"));
+    TickLog.reset(std::fopen(Log, "ab")); // binary: the same bytes on Windows
   Schedule.Clear();
   Schedule.Sync(MainForm->Timers, ShownAt);
   RequestPaint(); // the first show

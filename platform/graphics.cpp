@@ -11,10 +11,6 @@
 
 namespace {
 
-// A file larger than this cannot hold a picture within the size limits; only
-// this much of it is read, and the decoder finds what is missing.
-constexpr std::size_t MaxFileBytes = std::size_t(MaxImagePixels) * 4 + (std::size_t(1) << 20);
-
 // The overlap of a W x H source placed at (X, Y) with a DW x DH target, in
 // target coordinates; empty when they do not meet.
 struct TSpan {
@@ -31,7 +27,119 @@ TSpan Clip(int X, int Y, int W, int H, int DW, int DH) {
   return S;
 }
 
+// Keyed drawing is the background's whole cost (a screen of keyed tiles is
+// 320,000 pixels compared and blended). Where the compiler can make one
+// copy for AVX2 beside the generic one, the program picks it at start-up on
+// a processor that has it: twice the pixels an instruction.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define TILEWALK_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TILEWALK_CLONES
+#endif
+
+// H rows of W pixels of Src over Dst (rows DstStride and SrcStride pixels
+// apart), leaving out the pixels of Src that are Key.
+TILEWALK_CLONES void KeyedRows(std::uint32_t* Dst, std::ptrdiff_t DstStride,
+                               const std::uint32_t* Src, std::ptrdiff_t SrcStride, int W, int H,
+                               std::uint32_t Key) {
+  for (int Row = 0; Row < H; ++Row, Dst += DstStride, Src += SrcStride)
+    for (int I = 0; I < W; ++I)
+      Dst[I] = Src[I] == Key ? Dst[I] : Src[I];
+}
+
+std::uint64_t Ids = 0;
+TDamageStamp Stamps = 0;
+
+std::int64_t Area(const TRect& R) {
+  return std::int64_t(R.Width()) * R.Height();
+}
+
+TRect Union(const TRect& A, const TRect& B) {
+  return Rect(std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+              std::max(A.Bottom, B.Bottom));
+}
+
+TRect Intersection(const TRect& A, const TRect& B) {
+  return Rect(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+              std::min(A.Bottom, B.Bottom));
+}
+
 } // namespace
+
+// ---- Damage --------------------------------------------------------------
+
+bool DamageTracking = true;
+
+TDamageStamp DamageNow() {
+  // A stamp of its own: no change noted later joins one noted before.
+  return ++Stamps;
+}
+
+void TDamage::Add(const TRect& R) {
+  if (R.Width() <= 0 || R.Height() <= 0 || All)
+    return;
+  if (Count == int(Rects.size())) {
+    All = true;
+    return;
+  }
+  Rects[std::size_t(Count++)] = R;
+}
+
+std::uint64_t TBitmap::NewImageId() {
+  return ++Ids;
+}
+
+TDamageStamp TBitmap::NewStamp() {
+  return ++Stamps;
+}
+
+void TBitmap::NoteDamage(const TRect& Changed) const {
+  const TRect R = Intersection(Changed, Rect(0, 0, FWidth, FHeight));
+  if (R.Width() <= 0 || R.Height() <= 0)
+    return;
+  // The whole image covers every earlier change.
+  if (R.Width() == FWidth && R.Height() == FHeight) {
+    FFirst = 0;
+    FCount = 1;
+    FChanges[0] = {R, NewStamp()};
+    return;
+  }
+  // A change beside, over or inside the last one (a line drawn pixel by
+  // pixel, the rows of one fill) joins it when the two add little area and
+  // nothing was noted or asked for in between. Joining makes the last one new
+  // again, so it is done only while that is small, and never across a
+  // DamageNow: a change someone already saw is not reported again.
+  if (FCount > 0) {
+    TChange& Last = FChanges[std::size_t((FFirst + FCount - 1) % DamageLogSize)];
+    const TRect U = Union(Last.R, R);
+    if (Last.Stamp == Stamps && Area(U) <= Area(Last.R) + Area(R) + 64 &&
+        Area(U) - Area(R) <= 4096) {
+      Last = {U, NewStamp()};
+      return;
+    }
+  }
+  if (FCount == DamageLogSize) {
+    FForgotten = FChanges[std::size_t(FFirst)].Stamp;
+    FFirst = (FFirst + 1) % DamageLogSize;
+    --FCount;
+  }
+  FChanges[std::size_t((FFirst + FCount) % DamageLogSize)] = {R, NewStamp()};
+  ++FCount;
+}
+
+void TBitmap::DamageSince(TDamageStamp Since, TDamage& Out) const {
+  if (FFillPending)
+    SettleFill();
+  if (Since < FForgotten) {
+    Out.All = true;
+    return;
+  }
+  for (int I = 0; I < FCount; ++I) {
+    const TChange& C = FChanges[std::size_t((FFirst + I) % DamageLogSize)];
+    if (C.Stamp > Since)
+      Out.Add(C.R);
+  }
+}
 
 // ---- TBitmap -------------------------------------------------------------
 
@@ -46,18 +154,21 @@ void TBitmap::SetSize(int W, int H) {
   // fill would otherwise outlive the old pixels and cover the new white ones.
   if (FFillPending)
     SettleFill();
-  std::vector<std::uint32_t> P(std::size_t(W) * std::size_t(H), clWhite);
+  std::vector<std::uint32_t> P = OutOfResourcesOnFailure(
+      [&] { return std::vector<std::uint32_t>(std::size_t(W) * std::size_t(H), clWhite); });
   int KeepW = std::min(W, FWidth), KeepH = std::min(H, FHeight);
   for (int Y = 0; Y < KeepH; ++Y)
     std::memcpy(P.data() + std::size_t(Y) * W, ScanLine(Y), std::size_t(KeepW) * 4);
   FPixels = std::move(P);
   FWidth = W;
   FHeight = H;
+  NoteWholeDamage();
 }
 
 void TBitmap::LoadFromFile(const std::string& Name) {
   ReadingFile(Name, [&] {
-    TFileBytes Bytes = ReadFileBytes(Name, MaxFileBytes);
+    TFileBytes Bytes =
+        OutOfResourcesOnFailure([&] { return ReadFileBytes(Name, MaxPictureFileBytes); });
     LoadFromMemory(std::span(Bytes.Data.get(), Bytes.Size));
   });
 }
@@ -76,6 +187,7 @@ void TBitmap::Assign(int W, int H, std::vector<std::uint32_t> Pixels) {
   FFillPending = false;
   FWidth = W;
   FHeight = H;
+  NoteWholeDamage();
 }
 
 void TBitmap::SettleFill() const {
@@ -83,8 +195,11 @@ void TBitmap::SettleFill() const {
   // Filling 32-bit units the way the C library's memset does, with string
   // stores that need not read the memory first: nearly twice as fast as a
   // loop on a large image.
-  static_assert(sizeof(wchar_t) == sizeof(TColor));
-  std::wmemset(reinterpret_cast<wchar_t*>(FPixels.data()), wchar_t(FFillColor), FPixels.size());
+  if constexpr (sizeof(wchar_t) == sizeof(TColor))
+    std::wmemset(reinterpret_cast<wchar_t*>(FPixels.data()), wchar_t(FFillColor), FPixels.size());
+  else // Windows' wchar_t has 16 bits
+    std::fill(FPixels.begin(), FPixels.end(), FFillColor);
+  NoteWholeDamage();
 }
 
 // ---- TCanvas -------------------------------------------------------------
@@ -103,14 +218,15 @@ void TCanvas::FillRect(const TRect& R) {
     Owner.FFillColor = Brush.Color;
     return;
   }
+  Owner.NoteDamage(Rect(X0, Y0, X1, Y1));
   // Whole rows lie end to end: one fill.
   if (X1 - X0 == Owner.Width()) {
     const std::size_t N = std::size_t(Y1 - Y0) * std::size_t(X1 - X0);
-    std::wmemset(reinterpret_cast<wchar_t*>(Owner.ScanLine(Y0)), wchar_t(Brush.Color), N);
+    std::wmemset(reinterpret_cast<wchar_t*>(Owner.Row(Y0)), wchar_t(Brush.Color), N);
     return;
   }
   for (int Y = Y0; Y < Y1; ++Y)
-    std::fill_n(Owner.ScanLine(Y) + X0, X1 - X0, Brush.Color);
+    std::fill_n(Owner.Row(Y) + X0, X1 - X0, Brush.Color);
 }
 
 void TCanvas::MoveTo(int X, int Y) {
@@ -150,26 +266,86 @@ void TCanvas::Draw(int X, int Y, const TBitmap* Image) {
   const bool Keyed = Image->Transparent && Image->TransparentColor != clNone;
   const TColor Key = Image->TransparentColor;
   // Whole rows of one image onto whole rows of another (the buffer onto the
-  // window, the background onto the buffer) lie end to end: one copy. An
-  // image drawn onto itself keeps the row by row copy below.
+  // window, the background onto the buffer) lie end to end: one copy.
   if (!Keyed && S.W == Image->Width() && S.W == Owner.Width() && Image != &Owner) {
-    // Covering every pixel: a fill still waiting would never be seen.
-    if (S.H == Owner.Height())
-      Owner.FFillPending = false;
-    std::memcpy(Owner.ScanLine(S.DY0), Image->ScanLine(S.SY0),
-                std::size_t(S.W) * std::size_t(S.H) * 4);
+    CopyRows(*Image, X, Y, S.DY0, S.SY0, S.H);
     return;
   }
-  for (int Row = 0; Row < S.H; ++Row) {
-    const std::uint32_t* Src = Image->ScanLine(S.SY0 + Row) + S.SX0;
-    std::uint32_t* Dst = Owner.ScanLine(S.DY0 + Row) + S.DX0;
-    if (!Keyed) {
-      std::memmove(Dst, Src, std::size_t(S.W) * 4);
-      continue;
+  Owner.NoteDamage(Rect(S.DX0, S.DY0, S.DX0 + S.W, S.DY0 + S.H));
+  if (Image == &Owner) {
+    // An image drawn onto itself lower down is copied from its last row up,
+    // and keyed further right from its last column back, so that no pixel is
+    // read after it has been written.
+    const bool Upward = S.DY0 > S.SY0;
+    const bool Backward = S.DX0 > S.SX0;
+    for (int I = 0; I < S.H; ++I) {
+      const int Row = Upward ? S.H - 1 - I : I;
+      const std::uint32_t* Src = Image->ScanLine(S.SY0 + Row) + S.SX0;
+      std::uint32_t* Dst = Owner.Row(S.DY0 + Row) + S.DX0;
+      if (!Keyed)
+        std::memmove(Dst, Src, std::size_t(S.W) * 4);
+      else if (Backward)
+        for (int C = S.W - 1; C >= 0; --C)
+          Dst[C] = Src[C] == Key ? Dst[C] : Src[C];
+      else
+        for (int C = 0; C < S.W; ++C)
+          Dst[C] = Src[C] == Key ? Dst[C] : Src[C];
     }
-    for (int I = 0; I < S.W; ++I)
-      Dst[I] = Src[I] == Key ? Dst[I] : Src[I];
+    return;
   }
+  if (Keyed) {
+    KeyedRows(Owner.Row(S.DY0) + S.DX0, Owner.Width(), Image->ScanLine(S.SY0) + S.SX0,
+              Image->Width(), S.W, S.H, Key);
+    return;
+  }
+  for (int Row = 0; Row < S.H; ++Row)
+    std::memmove(Owner.Row(S.DY0 + Row) + S.DX0, Image->ScanLine(S.SY0 + Row) + S.SX0,
+                 std::size_t(S.W) * 4);
+}
+
+void TCanvas::CopyRows(const TBitmap& Image, int X, int Y, int DY0, int SY0, int H) {
+  if (Image.FFillPending)
+    Image.SettleFill();
+  // Covering every pixel: a fill still waiting would never be seen.
+  if (Owner.FFillPending) {
+    if (H == Owner.Height())
+      Owner.FFillPending = false;
+    else
+      Owner.SettleFill();
+  }
+  const int W = Owner.Width();
+  TBitmap::TMirror M{
+      Image.FId,          X, Y, Image.Width(), Image.Height(), Owner.Width(), Owner.Height(),
+      Owner.FMirror.Stamp};
+  // The same copy as last time: these rows still equal the source's pixels
+  // of then, except where either image changed since.
+  if (DamageTracking && M == Owner.FMirror) {
+    TDamage D;
+    Image.DamageSince(M.Stamp, D);
+    for (int I = 0; I < D.Count; ++I) {
+      TRect& R = D.Rects[std::size_t(I)];
+      R = Rect(R.Left + X, R.Top + Y, R.Right + X, R.Bottom + Y);
+    }
+    Owner.DamageSince(M.Stamp, D);
+    if (!D.All) {
+      const TRect Rows = Rect(0, DY0, W, DY0 + H);
+      for (int I = 0; I < D.Count; ++I) {
+        const TRect R = Intersection(D.Rects[std::size_t(I)], Rows);
+        if (R.Width() <= 0 || R.Height() <= 0)
+          continue;
+        Owner.NoteDamage(R);
+        for (int Row = R.Top; Row < R.Bottom; ++Row)
+          std::memcpy(Owner.Row(Row) + R.Left, Image.ScanLine(Row - Y) + (R.Left - X),
+                      std::size_t(R.Width()) * 4);
+      }
+      Owner.FMirror.Stamp = DamageNow();
+      return;
+    }
+  }
+  std::memcpy(Owner.Row(DY0), Image.ScanLine(SY0), std::size_t(W) * std::size_t(H) * 4);
+  Owner.NoteDamage(Rect(0, DY0, W, DY0 + H));
+  M.Stamp = DamageNow();
+  Owner.FMirror = M;
 }
 
 void TCanvas::CopyRect(const TRect& Dest, const TCanvas& C, const TRect& Source) {
@@ -182,20 +358,36 @@ void TCanvas::CopyRect(const TRect& Dest, const TCanvas& C, const TRect& Source)
       return;
     int DX = Dest.Left + (S.DX0 - Source.Left), DY = Dest.Top + (S.DY0 - Source.Top);
     TSpan D = Clip(DX, DY, S.W, S.H, Owner.Width(), Owner.Height());
-    for (int Row = 0; Row < D.H; ++Row)
-      std::memmove(Owner.ScanLine(D.DY0 + Row) + D.DX0,
+    Owner.NoteDamage(Rect(D.DX0, D.DY0, D.DX0 + D.W, D.DY0 + D.H));
+    // Within one image, rows copied lower down go from the last row up.
+    const bool Upward = &From == &Owner && D.DY0 > S.DY0 + D.SY0;
+    for (int I = 0; I < D.H; ++I) {
+      const int Row = Upward ? D.H - 1 - I : I;
+      std::memmove(Owner.Row(D.DY0 + Row) + D.DX0,
                    From.ScanLine(S.DY0 + D.SY0 + Row) + S.DX0 + D.SX0, std::size_t(D.W) * 4);
+    }
     return;
   }
   if (Dest.Width() <= 0 || Dest.Height() <= 0 || Source.Width() <= 0 || Source.Height() <= 0)
     return;
+  // A stretch within one image reads from a copy of it, since no order of
+  // rows and columns keeps every source pixel unwritten until it is read.
+  std::unique_ptr<TBitmap> Copy;
+  const TCanvas* Read = &C;
+  if (&From == &Owner) {
+    Copy = std::make_unique<TBitmap>();
+    Copy->Assign(From.Width(), From.Height(),
+                 std::vector<std::uint32_t>(From.Pixels().begin(), From.Pixels().end()));
+    Read = &Copy->Canvas;
+  }
+  Owner.NoteDamage(Dest);
   for (int Y = std::max(Dest.Top, 0); Y < std::min(Dest.Bottom, Owner.Height()); ++Y) {
     int SY = Source.Top + int(std::int64_t(Y - Dest.Top) * Source.Height() / Dest.Height());
     for (int X = std::max(Dest.Left, 0); X < std::min(Dest.Right, Owner.Width()); ++X) {
       int SX = Source.Left + int(std::int64_t(X - Dest.Left) * Source.Width() / Dest.Width());
-      TColor P = C.Pixel(SX, SY);
+      TColor P = Read->Pixel(SX, SY);
       if (P != clNone)
-        Owner.ScanLine(Y)[X] = P;
+        Owner.Row(Y)[X] = P;
     }
   }
 }
@@ -209,5 +401,6 @@ TColor TCanvas::Pixel(int X, int Y) const {
 void TCanvas::SetPixel(int X, int Y, TColor Color) {
   if (X < 0 || Y < 0 || X >= Owner.Width() || Y >= Owner.Height())
     return;
-  Owner.ScanLine(Y)[X] = Color & 0xFFFFFF;
+  Owner.NoteDamage(Rect(X, Y, X + 1, Y + 1));
+  Owner.Row(Y)[X] = Color & 0xFFFFFF;
 }

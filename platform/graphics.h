@@ -5,6 +5,8 @@
 // draws are tight loops. Its canvas draws into it. "Absent" images are empty unique_ptrs.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -52,12 +54,67 @@ constexpr TRect Rect(int Left, int Top, int Right, int Bottom) {
   return TRect{Left, Top, Right, Bottom};
 }
 
-// ---- Limits ----------------------------------------------------------------
+// ---- Damage ------------------------------------------------------------------
+// Every image remembers the rectangles its pixels changed in, so a copy of an
+// image that barely changed copies only those, and a window system presents
+// only what changed. Nothing of it allocates.
 
-// Largest side and area an image may have; larger sizes raise
-// EOutOfResources before anything is allocated.
+// A moment in the history of every image's pixels, counted across images.
+using TDamageStamp = std::uint64_t;
+// How many changed rectangles an image remembers; an older change is
+// forgotten, and asking for it gives "everything changed".
+constexpr int DamageLogSize = 32;
+
+// Changed rectangles, at most twice DamageLogSize of them.
+struct TDamage {
+  std::array<TRect, 2 * DamageLogSize> Rects;
+  int Count = 0;
+  bool All = false; // some change is no longer known: treat the whole image as changed
+  // Adds R (an empty R is left out); past the capacity, All.
+  void Add(const TRect& R);
+};
+
+// A new stamp: every change noted from here on comes after it.
+TDamageStamp DamageNow();
+
+// On by default. Off, every whole-image copy copies every pixel again, as if
+// nothing remembered what changed: the redraw the tracking must always equal.
+extern bool DamageTracking;
+
+// ---- Limits ----------------------------------------------------------------
+// Every size limit of images and pictures, in one place (docs/data.md lists
+// them for players). Sizes past a limit raise EOutOfResources before
+// anything is allocated.
+
+// Largest side and area of an image the program sizes itself (SetSize,
+// EncodeBmp24): the whole-level picture of tilewalk-level is the largest,
+// up to 2^26 pixels (256 MiB) such as 160 x 160 cells of 50 pixels.
 constexpr int MaxImageSide = 16384;
-constexpr std::int64_t MaxImagePixels = std::int64_t(1) << 26; // 256 MiB of pixels
+constexpr std::int64_t MaxImagePixels = std::int64_t(1) << 26;
+
+// Largest side and area of a picture decoded from a file. The game shows at
+// most 800 x 400 pixels of any picture (a tile drawn at the view's corner)
+// and 250 x 25 of a hero strip, so 4096 pixels a side and 2^22 pixels
+// (16 MiB, 13 views) leave room for any picture a game can use while eight
+// of them, a whole Data folder, hold at most 128 MiB.
+constexpr int MaxPictureSide = 4096;
+constexpr std::int64_t MaxPicturePixels = std::int64_t(1) << 22;
+
+// The most bytes read of a picture file: its largest pixel data (32 bits a
+// pixel) and room for headers and a colour table. Only this much of a
+// longer file is read; the decoder finds what is then missing.
+constexpr std::size_t MaxPictureFileBytes =
+    std::size_t(MaxPicturePixels) * 4 + (std::size_t(1) << 20);
+
+// An RLE picture may not claim more pixels than its compressed bytes can
+// plausibly cover: each 2-byte code sets a run of at most 255 pixels or ends
+// a row, plus RleFreePixels for small pictures. Delta and end-of-bitmap
+// codes can leave more unset, but a picture made mostly of them is not worth
+// the memory: a 100-byte file never gets a 16 MiB picture allocated.
+constexpr std::int64_t RleFreePixels = std::int64_t(1) << 16;
+constexpr std::int64_t RleCoverage(std::int64_t CodeBytes, std::int64_t Width) {
+  return RleFreePixels + (CodeBytes / 2 + 1) * (Width > 255 ? Width : 255);
+}
 
 // ---- Canvas ----------------------------------------------------------------
 
@@ -93,12 +150,14 @@ public:
   void LineTo(int X, int Y);
   // Puts Image with its top-left corner at (X, Y), clipped to this image,
   // leaving out its TransparentColor when Image->Transparent is on. Does
-  // nothing for an absent (null) or empty Image.
+  // nothing for an absent (null) or empty Image. Drawn onto itself, the
+  // image moves as a whole, as if drawn from a copy.
   void Draw(int X, int Y, const TBitmap* Image);
   void Draw(int X, int Y, const std::unique_ptr<TBitmap>& Image) { Draw(X, Y, Image.get()); }
   // Copies rectangle Source of C into rectangle Dest here, pixel for pixel
   // (stretched nearest-pixel when the sizes differ); parts of either
-  // rectangle outside its image are left out.
+  // rectangle outside its image are left out. Within one image, the copy
+  // reads every source pixel as it was before the call.
   void CopyRect(const TRect& Dest, const TCanvas& C, const TRect& Source);
   // Pixels[X, Y]: the colour at (X, Y), clNone outside the image.
   TColor Pixel(int X, int Y) const;
@@ -106,6 +165,11 @@ public:
   void SetPixel(int X, int Y, TColor Color);
 
 private:
+  // Copies rows SY0 to SY0 + H - 1 of Image, as wide as this image, to rows
+  // from DY0 here (Image drawn opaque at (X, Y)): only what changed since
+  // the same copy last time, when it was the last whole copy made here.
+  void CopyRows(const TBitmap& Image, int X, int Y, int DY0, int SY0, int H);
+
   TBitmap& Owner;
   int PenX = 0;
   int PenY = 0;
@@ -123,7 +187,8 @@ public:
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   // Resizing keeps the pixels that stay inside and makes the new ones white;
-  // a negative size counts as 0. Raises EOutOfResources past the limits.
+  // a negative size counts as 0. Raises EOutOfResources past the limits or
+  // when the system cannot give the memory.
   void SetWidth(int W) { SetSize(W, FHeight); }
   void SetHeight(int H) { SetSize(FWidth, H); }
   void SetSize(int W, int H);
@@ -132,7 +197,8 @@ public:
 
   // Makes the image the picture of the BMP file Name, resolved against the
   // working directory. On any error it raises (EFOpenError, EInvalidGraphic,
-  // EReadError, EOutOfResources; all but EFOpenError, whose message names the
+  // EReadError, EOutOfResources past the picture limits or when the system
+  // cannot give the memory; all but EFOpenError, whose message names the
   // file, carry Name as their FileName) and the image stays as it was; an
   // empty file gives an empty image.
   void LoadFromFile(const std::string& Name);
@@ -149,9 +215,8 @@ public:
 
   // Row Y's pixels, Width() of them; Y must lie inside the image.
   std::uint32_t* ScanLine(int Y) {
-    if (FFillPending)
-      SettleFill();
-    return FPixels.data() + std::size_t(Y) * std::size_t(FWidth);
+    NoteWholeDamage();
+    return Row(Y);
   }
   const std::uint32_t* ScanLine(int Y) const {
     if (FFillPending)
@@ -163,8 +228,35 @@ public:
     return {ScanLine(0), std::size_t(FWidth) * std::size_t(FHeight)};
   }
 
+  // Adds to Out the rectangles whose pixels may have changed after Since (a
+  // DamageNow() value); Out.All when some of them are forgotten. A writable
+  // ScanLine counts as a change of the whole image.
+  void DamageSince(TDamageStamp Since, TDamage& Out) const;
+
 private:
   friend class TCanvas;
+  // Row Y for the canvas, which notes what it changes itself.
+  std::uint32_t* Row(int Y) {
+    if (FFillPending)
+      SettleFill();
+    return FPixels.data() + std::size_t(Y) * std::size_t(FWidth);
+  }
+  // Notes that the pixels of R (clipped to the image) changed now.
+  void NoteDamage(const TRect& R) const;
+  void NoteWholeDamage() const { NoteDamage(TRect{0, 0, FWidth, FHeight}); }
+  // What this image copied last as a whole: Source's pixels at (X, Y), equal
+  // to them at Stamp. The next identical copy needs only what either image
+  // changed since then.
+  struct TMirror {
+    std::uint64_t Source = 0; // the source's Id; 0 none
+    int X = 0, Y = 0, SourceW = 0, SourceH = 0, W = 0, H = 0;
+    TDamageStamp Stamp = 0;
+    bool operator==(const TMirror&) const = default;
+  };
+  struct TChange {
+    TRect R;
+    TDamageStamp Stamp = 0;
+  };
   // A fill of the whole image is only noted, and done when a pixel is next
   // touched; an opaque draw over the whole image drops it unseen. A frame
   // clears the buffer and then covers it with the background, and this
@@ -177,6 +269,16 @@ private:
   mutable std::vector<std::uint32_t> FPixels;
   mutable bool FFillPending = false;
   TColor FFillColor = clWhite;
+  // The changes, oldest first from FFirst, in a ring; FForgotten is the
+  // newest stamp no longer listed.
+  mutable std::array<TChange, DamageLogSize> FChanges{};
+  mutable int FFirst = 0;
+  mutable int FCount = 0;
+  mutable TDamageStamp FForgotten = NewStamp();
+  const std::uint64_t FId = NewImageId();
+  TMirror FMirror;
+  static std::uint64_t NewImageId();
+  static TDamageStamp NewStamp();
 };
 
 // Releases Image; an absent Image is left alone.

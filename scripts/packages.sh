@@ -1,5 +1,18 @@
 # The Debian packages each command needs (sourced by the scripts).
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev)
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" xvfb xdotool x11-utils libx11-dev clang libclang-rt-14-dev)
-BENCH_PACKAGES=("${BUILD_PACKAGES[@]}" libbenchmark-dev libstb-dev xvfb)
-FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libpng-dev)
+# SDL's error box draws with the X core fonts, which xvfb and a minimal X
+# installation leave out (deps.sh installs without recommends).
+RUN_PACKAGES=("${BUILD_PACKAGES[@]}" xfonts-base)
+# What ./package.sh needs to build the Debian package and check it.
+PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils appstream)
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils appstream xvfb xdotool x11-utils libx11-dev clang libclang-rt-14-dev tiled imagemagick)
+BENCH_PACKAGES=("${BUILD_PACKAGES[@]}" libbenchmark-dev libstb-dev xvfb libx11-dev)
+FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev)
+# The web build and its browser test (npm, when Node.js came without it, is
+# added by scripts/web_deps.sh).
+WEB_PACKAGES=(cmake ninja-build emscripten nodejs chromium python3)
+# The Windows build (./windows.sh) and its tests under Wine. Debian's wine64
+# alone runs the 64-bit executables: no i386 architecture, no wine32.
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix)
+WINDOWS_RUN_PACKAGES=("${WINDOWS_PACKAGES[@]}" wine wine64)
+WINDOWS_TEST_PACKAGES=("${WINDOWS_RUN_PACKAGES[@]}" xvfb xdotool x11-utils)

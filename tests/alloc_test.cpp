@@ -1,13 +1,17 @@
 // Heap allocations of the running game: once start-up is over, frames and
-// presses allocate nothing.
+// presses allocate nothing; an allocation a file causes that the system
+// refuses ends start-up with the error box, not an uncaught exception.
+#include "engine/map_reader.h"
 #include "game/game.h"
 #include "platform/bmp.h"
+#include "platform/errors.h"
 #include "platform/headless/headless.h"
 #include "tests/alloc_watch.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +118,48 @@ TEST_F(AllocTest, FramesAndPressesAllocateNothing) {
   EXPECT_EQ(Errors.str(), "");
   EXPECT_EQ(Map.ViewCol, 16) << "the hero never reached the second screen";
   EXPECT_EQ(Counted, 0) << "heap allocations in 1000 frames with " << Presses.size() << " presses";
+}
+
+TEST_F(AllocTest, APictureThatCannotBeAllocatedEndsStartUpAsOutOfResources) {
+  // 3 MB, read and decoded after the 1.3 MB screen buffer is made: only
+  // the picture's own allocations fail.
+  Dir.Write("Data/Plat.bmp", Bmp24(Filled(1024, 1024, clWhite)));
+  std::ostringstream Errors;
+  Application.Reset();
+  ResetGame();
+  Application.Initialize(std::make_unique<THeadlessBackend>(Errors));
+  ResetAllocationWatch();
+  FailAllocationsFrom(std::size_t(2) << 20);
+  Application.CreateForm(MainForm);
+  const int Status = Application.Run();
+  ResetAllocationWatch();
+  EXPECT_EQ(Status, 1);
+  EXPECT_EQ(Errors.str(), "error Out of system resources\n");
+}
+
+TEST(LevelAlloc, ALevelThatCannotBeAllocatedIsOutOfResources) {
+  TTempDir Dir;
+  const std::string Text = "256\n256\n\n";
+  const std::string File = Dir.Write("level.map", Text);
+  struct TCase {
+    const char* Name;
+    std::size_t FailFrom;
+    std::function<void(TMap&)> Load;
+  };
+  const TCase Cases[] = {
+      {"the reader's block", LevelBlockSize, [&](TMap& M) { LoadMap(M, File); }},
+      {"a column of the layers", 256 * sizeof(std::int16_t),
+       [&](TMap& M) {
+         LoadMapFromMemory(
+             M, std::span(reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size()));
+       }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMap M;
+    EXPECT_EQ(WhatFailingAllocationsRaise(C.FailFrom, [&] { C.Load(M); }),
+              "Out of system resources");
+  }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/alloc_watch.h"
 
+#include "platform/errors.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -8,12 +10,16 @@ namespace {
 
 std::atomic<long> Count{0};
 std::atomic<std::size_t> Largest{0};
+constexpr std::size_t NeverFail = ~std::size_t(0);
+std::atomic<std::size_t> FailFrom{NeverFail};
 
 void* Allocate(std::size_t Size, std::size_t Align) {
   Count.fetch_add(1, std::memory_order_relaxed);
   std::size_t Seen = Largest.load(std::memory_order_relaxed);
   while (Size > Seen && !Largest.compare_exchange_weak(Seen, Size, std::memory_order_relaxed)) {
   }
+  if (Size >= FailFrom.load(std::memory_order_relaxed))
+    return nullptr;
   if (Size == 0)
     Size = 1;
   return Align <= alignof(std::max_align_t)
@@ -32,6 +38,11 @@ void* Allocate(std::size_t Size, std::size_t Align) {
 void ResetAllocationWatch() {
   Count = 0;
   Largest = 0;
+  FailFrom = NeverFail;
+}
+
+void FailAllocationsFrom(std::size_t Size) {
+  FailFrom = Size;
 }
 
 long AllocationCount() {
@@ -40,6 +51,22 @@ long AllocationCount() {
 
 std::size_t LargestAllocation() {
   return Largest;
+}
+
+std::string WhatFailingAllocationsRaise(std::size_t Size, const std::function<void()>& Run) {
+  ResetAllocationWatch();
+  FailAllocationsFrom(Size);
+  std::string Got;
+  try {
+    Run();
+    Got = "no error";
+  } catch (const EOutOfResources& E) {
+    Got = E.Message();
+  } catch (const std::exception& E) {
+    Got = std::string("another error: ") + E.what();
+  }
+  ResetAllocationWatch();
+  return Got;
 }
 
 void* operator new(std::size_t Size) {

@@ -23,7 +23,7 @@ namespace {
 using TBytes = std::vector<std::uint8_t>;
 using TPixels = std::vector<std::uint32_t>;
 
-const std::string Suite = std::string(TILEWALK_TESTDATA) + "/bmpsuite/";
+const std::string Suite = TILEWALK_BMPSUITE;
 
 // The bytes of Path, which must be there.
 TBytes ReadExisting(const std::string& Path) {
@@ -484,12 +484,18 @@ const TBytes Good8 = MakeBmp({.Bits = 8, .Palette = Palette8, .Pixels = {5, 6, 7
 const TBytes Good24 = MakeBmp({.Bits = 24, .Pixels = TBytes(24, 7)});
 const TBytes GoodRle = MakeBmp({.Bits = 8, .Compression = 1, .Palette = {Black}, .Pixels = {0, 1}});
 
-// A blank RLE picture as wide as allowed, Height rows, Codes end-of-line codes.
-TBytes BlankRle(std::int32_t Height, int Codes) {
+// The most rows 64 end-of-line codes (128 bytes) may claim in a picture as
+// wide as allowed.
+constexpr std::int32_t BlankRleRows =
+    std::int32_t(RleCoverage(128, MaxPictureSide) / MaxPictureSide);
+
+// A blank RLE picture Width wide (as wide as allowed unless given), Height
+// rows, Codes end-of-line codes.
+TBytes BlankRle(std::int32_t Height, int Codes, std::int32_t Width = MaxPictureSide) {
   TBytes Eol;
   for (int I = 0; I < Codes; ++I)
     Eol.insert(Eol.end(), {0, 0});
-  return MakeBmp({.Width = MaxImageSide,
+  return MakeBmp({.Width = Width,
                   .Height = Height,
                   .Bits = 8,
                   .Compression = 1,
@@ -544,21 +550,30 @@ const TErrorCase ErrorCases[] = {
     {"zero width", With(Good24, 18, 0, 4), "EInvalidGraphic"},
     {"zero height", With(Good24, 22, 0, 4), "EInvalidGraphic"},
     {"top-down RLE", With(GoodRle, 22, std::uint32_t(-2), 4), "EInvalidGraphic"},
-    {"width above the side limit", With(Good24, 18, MaxImageSide + 1, 4), "EOutOfResources"},
-    {"height above the side limit", With(Good24, 22, MaxImageSide + 1, 4), "EOutOfResources"},
+    {"width above the side limit", With(Good24, 18, MaxPictureSide + 1, 4), "EOutOfResources"},
+    {"height above the side limit", With(Good24, 22, MaxPictureSide + 1, 4), "EOutOfResources"},
     {"most negative height", With(Good24, 22, 0x80000000u, 4), "EOutOfResources"},
     {"largest width", With(Good24, 18, 0x7FFFFFFF, 4), "EOutOfResources"},
     {"area above the pixel limit",
-     With(With(Good24, 18, MaxImageSide, 4), 22, std::uint32_t(MaxImagePixels / MaxImageSide + 1),
-          4),
+     With(With(Good24, 18, MaxPictureSide, 4), 22,
+          std::uint32_t(MaxPicturePixels / MaxPictureSide + 1), 4),
      "EOutOfResources"},
     {"area at the limit, pixel data missing",
-     With(With(Good24, 18, MaxImageSide, 4), 22, std::uint32_t(MaxImagePixels / MaxImageSide), 4),
+     With(With(Good24, 18, MaxPictureSide, 4), 22, std::uint32_t(MaxPicturePixels / MaxPictureSide),
+          4),
      "EReadError"},
-    {"RLE picture far larger than its codes", With(With(GoodRle, 18, 4096, 4), 22, 4096, 4),
+    {"RLE picture far larger than its codes", With(With(GoodRle, 18, 2048, 4), 22, 2048, 4),
      "EInvalidGraphic"},
-    {"RLE picture its end-of-line codes can cover", BlankRle(64, 64), "picture"},
-    {"RLE picture beyond what its codes can cover", BlankRle(70, 64), "EInvalidGraphic"},
+    {"RLE picture its end-of-line codes can cover", BlankRle(BlankRleRows, 64), "picture"},
+    {"RLE picture beyond what its codes can cover", BlankRle(BlankRleRows + 1, 64),
+     "EInvalidGraphic"},
+    {"RLE picture at the area limit",
+     BlankRle(std::int32_t(MaxPicturePixels / MaxPictureSide), 1024), "picture"},
+    // 8 KB that would make 256 MiB of pixels: eight of them in a Data folder
+    // held 2 GiB.
+    {"8 KB of RLE codes for 16384 x 4096", BlankRle(4096, 4096, 16384), "EOutOfResources"},
+    // Within the RLE rule, 8000 x 8000 pixels from 17 KB.
+    {"17 KB of RLE codes for 8000 x 8000", BlankRle(8000, 8500, 8000), "EOutOfResources"},
 };
 
 TEST(BmpDecode, EachFaultGivesItsError) {
@@ -575,6 +590,35 @@ TEST(BmpDecode, EachFaultGivesItsError) {
     if (C.Expected != "picture") {
       EXPECT_LT(LargestAllocation(), std::size_t(4096));
     }
+  }
+}
+
+TEST(BmpDecode, AnAllocationTheSystemRefusesIsOutOfResources) {
+  // Everything a case needs is made first; then allocations of a MiB or more
+  // fail, as they do under a small address-space limit.
+  const std::size_t Limit = std::size_t(1) << 20;
+  const TBytes Big24 =
+      MakeBmp({.Width = 1024, .Height = 512, .Bits = 24, .Pixels = TBytes(1024 * 512 * 3)});
+  const TBytes BigRle = BlankRle(2048, 8500, 2048); // 17 KB for 16 MiB of pixels
+  const TPixels Pixels(1024 * 512);
+  TTempDir Dir;
+  const std::string File = Dir.Write("big.bmp", Big24);
+  TBitmap B;
+  struct TCase {
+    const char* Name;
+    std::function<void()> Run;
+  };
+  const TCase Cases[] = {
+      {"decoding 24-bit pixels", [&] { DecodeBmp(Big24); }},
+      {"decoding RLE pixels", [&] { DecodeBmp(BigRle); }},
+      {"reading a picture file", [&] { B.LoadFromFile(File); }},
+      {"sizing an image", [&] { B.SetSize(1024, 512); }},
+      {"encoding a picture", [&] { EncodeBmp24(1024, 512, Pixels); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(WhatFailingAllocationsRaise(Limit, C.Run), "Out of system resources");
+    EXPECT_TRUE(B.Empty()) << "the image stays as it was";
   }
 }
 

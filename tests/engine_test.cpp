@@ -23,7 +23,7 @@ struct TFolders {
   TProgramFolder Uses{Program.Path};
 
   // Writes Pic as a BMP file Name into both folders, where a load finds it.
-  void WriteBoth(const std::string& Name, const TPicture& Pic) const {
+  void WriteBoth(const std::string& Name, const TPixelRows& Pic) const {
     Program.Write(Name, Bmp24(Pic));
     Work.Write(Name, Bmp24(Pic));
   }
@@ -37,9 +37,9 @@ TEST(Buffer, IsWhiteUntilTheFirstClearThenItsColour) {
   TScopedBuffer Buf(4, 2, N);
   EXPECT_EQ(GetBufferWidth(), 4);
   EXPECT_EQ(GetBufferHeight(), 2);
-  EXPECT_EQ(PictureOf(*Buffer), Filled(4, 2, W));
+  EXPECT_EQ(RowsOf(*Buffer), Filled(4, 2, W));
   ClearBuffer();
-  EXPECT_EQ(PictureOf(*Buffer), Filled(4, 2, N));
+  EXPECT_EQ(RowsOf(*Buffer), Filled(4, 2, N));
 }
 
 TEST(Buffer, ShowBufferCopiesTheWholeBufferOpaque) {
@@ -60,7 +60,7 @@ TEST(Buffer, DrawToBufferLandsOnlyInside) {
     const char* Name;
     int X, Y;
     bool Absent;
-    TPicture Want;
+    TPixelRows Want;
   } Rows[] = {
       {"inside", 1, 0, false, {{K, R, G, K}, {K, B, K, K}}},
       {"negative X and Y", -1, -1, false, {{K, K, K, K}, {K, K, K, K}}},
@@ -73,7 +73,7 @@ TEST(Buffer, DrawToBufferLandsOnlyInside) {
     TScopedBuffer Buf(4, 2, K);
     ClearBuffer();
     DrawToBuffer(Row.X, Row.Y, Row.Absent ? nullptr : Pic.get());
-    EXPECT_EQ(PictureOf(*Buffer), Row.Want) << Row.Name;
+    EXPECT_EQ(RowsOf(*Buffer), Row.Want) << Row.Name;
   }
 }
 
@@ -100,6 +100,25 @@ TEST(Tile, LoadsFromTheWorkingDirectoryWhenFoundInTheProgramFolder) {
   EXPECT_EQ(T.Kind, 7);
 }
 
+// The game's names are written the Windows way; the folder the program lives
+// in is the system's own and may hold a '\\' that is no separator.
+TEST(Tile, AndSpriteFindTheirFilesInAProgramFolderWithABackslashInItsName) {
+  TTempDir Program, Work;
+  TChangeDir In(Work.Path);
+  TProgramFolder Uses(Program.Path / "my\\games");
+  for (const TTempDir* D : {&Program, &Work}) {
+    std::string Folder = D == &Program ? "my\\games/" : "";
+    std::filesystem::create_directories(D->Path / (Folder + "Data"));
+    std::ofstream(D->Path / (Folder + "Data/T.bmp"), std::ios::binary) << Bmp24({{R, G}, {R, G}});
+  }
+  TTile T;
+  LoadTileImage(T, "Data\\T.bmp", true);
+  EXPECT_TRUE(T.Pic);
+  TSprite S;
+  LoadSprite(S, "Data\\T.bmp", 0, 2, 2);
+  EXPECT_TRUE(S.Sheet);
+}
+
 TEST(Tile, MissingFromTheProgramFolderIsSkipped) {
   TFolders F;
   F.Work.Write("Data/T.bmp", Bmp24({{R, G}, {R, G}}));
@@ -124,12 +143,12 @@ TEST(Tile, PresentOnlyInTheProgramFolderFailsToOpenAndKeepsAnEmptyPicture) {
 TEST(Tile, TransparencyFollowsTheFlagAndKeysTheExactColourEverywhere) {
   TFolders F;
   // Pixel (1, 1) is green; green also stands in a corner, away from the figure.
-  TPicture Pic = {{G, R, R}, {R, G, R}, {R, R, RGBColor(0, 254, 0)}};
+  TPixelRows Pic = {{G, R, R}, {R, G, R}, {R, R, RGBColor(0, 254, 0)}};
   F.WriteBoth("T.bmp", Pic);
   Pic[0][0] = Pic[1][1] = N;
   struct {
     bool Flag;
-    TPicture Want;
+    TPixelRows Want;
   } Rows[] = {{true, Pic}, {false, {{G, R, R}, {R, G, R}, {R, R, RGBColor(0, 254, 0)}}}};
   for (const auto& Row : Rows) {
     TTile T;
@@ -140,7 +159,7 @@ TEST(Tile, TransparencyFollowsTheFlagAndKeysTheExactColourEverywhere) {
     Dst.Canvas.Brush.Color = N;
     Dst.Canvas.FillRect(Dst.Canvas.ClipRect());
     Dst.Canvas.Draw(0, 0, T.Pic);
-    EXPECT_EQ(PictureOf(Dst), Row.Want) << "flag " << Row.Flag;
+    EXPECT_EQ(RowsOf(Dst), Row.Want) << "flag " << Row.Flag;
   }
 }
 
@@ -153,7 +172,7 @@ TEST(Tile, PictureWithNoPixelAtOneOneDrawsOpaque) {
   TBitmap Dst;
   Dst.SetSize(2, 1);
   Dst.Canvas.Draw(0, 0, T.Pic);
-  EXPECT_EQ(PictureOf(Dst), (TPicture{{R, G}}));
+  EXPECT_EQ(RowsOf(Dst), (TPixelRows{{R, G}}));
 }
 
 TEST(Tile, FreeTileReleasesThePictureAndKeepsTheKind) {
@@ -173,8 +192,8 @@ namespace {
 // A strip of Frames frames of 2 x 2; frame n is all Colours[n] but for the
 // key colour K at strip pixel (3, 1), which lies in frame 1 (a one-frame
 // strip has no such pixel, so no key either).
-TPicture Strip(const std::vector<TColor>& Colours) {
-  TPicture P(2, std::vector<TColor>());
+TPixelRows Strip(const std::vector<TColor>& Colours) {
+  TPixelRows P(2, std::vector<TColor>());
   for (TColor C : Colours)
     for (auto& Row : P)
       Row.insert(Row.end(), {C, C});
@@ -195,7 +214,7 @@ TEST(Sprite, LoadSetsTheKeyedScratchFrame) {
   EXPECT_EQ(S.Frame->TransparentColor, K);
   EXPECT_TRUE(S.Frame->Transparent);
   EXPECT_FALSE(S.Sheet->Transparent);
-  EXPECT_EQ(PictureOf(*S.Frame), Filled(2, 2, W));
+  EXPECT_EQ(RowsOf(*S.Frame), Filled(2, 2, W));
   EXPECT_EQ(std::tie(S.FrameW, S.FrameH, S.LastFrame), std::make_tuple(2, 2, 2));
   EXPECT_EQ(S.CurFrame, 5) << "the load leaves the counter alone";
 }
@@ -229,10 +248,10 @@ TEST(Sprite, TransparencyIsJudgedOnTheFrameBeingDrawn) {
     ClearBuffer();
     S.CurFrame = Frame;
     DrawSprite(S, 0, 0);
-    TPicture Want = Filled(2, 2, Frame ? G : R);
+    TPixelRows Want = Filled(2, 2, Frame ? G : R);
     if (Frame)
       Want[1][1] = N;
-    EXPECT_EQ(PictureOf(*Buffer), Want) << "frame " << Frame;
+    EXPECT_EQ(RowsOf(*Buffer), Want) << "frame " << Frame;
   }
 }
 
@@ -244,18 +263,18 @@ TEST(Sprite, DrawnPartlyOutsideTheBufferLandsOnlyInside) {
   TScopedBuffer Buf(2, 2, N);
   ClearBuffer();
   DrawSprite(S, 1, -1);
-  EXPECT_EQ(PictureOf(*Buffer), (TPicture{{N, R}, {N, N}}));
+  EXPECT_EQ(RowsOf(*Buffer), (TPixelRows{{N, R}, {N, N}}));
 }
 
 TEST(Sprite, FramePastTheStripsEdgeShowsWhite) {
   TFolders F;
-  F.WriteBoth("S.bmp", TPicture{{R, R, G}, {R, R, G}});
+  F.WriteBoth("S.bmp", TPixelRows{{R, R, G}, {R, R, G}});
   TSprite S;
   LoadSprite(S, "S.bmp", 1, 2, 2);
   TScopedBuffer Buf(2, 2, N);
   S.CurFrame = 1;
   DrawSprite(S, 0, 0);
-  EXPECT_EQ(PictureOf(*Buffer), (TPicture{{G, W}, {G, W}}));
+  EXPECT_EQ(RowsOf(*Buffer), (TPixelRows{{G, W}, {G, W}}));
   EXPECT_EQ(S.CurFrame, 0);
 }
 
@@ -279,5 +298,5 @@ TEST(Sprite, WithoutAFrameDrawsNothingAndKeepsTheCounter) {
   S.CurFrame = 4;
   DrawSprite(S, 0, 0);
   EXPECT_EQ(S.CurFrame, 4);
-  EXPECT_EQ(PictureOf(*Buffer), Filled(2, 2, N));
+  EXPECT_EQ(RowsOf(*Buffer), Filled(2, 2, N));
 }

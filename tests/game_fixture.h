@@ -41,14 +41,14 @@ inline std::vector<std::string> FlatLevel(int Screens = 1) {
 inline void StartGame() {
   ResetGame();
   MainForm = std::make_unique<TMainForm>();
-  InitBuffer(800, 400, clBlack);
-  ViewLastCol = 15;
-  ViewLastRow = 7;
-  HeroDir = 3;
+  InitBuffer(ViewWidth, ViewHeight, clBlack);
+  ViewLastCol = ViewCols - 1;
+  ViewLastRow = ViewRows - 1;
+  HeroDir = WalkRightStrip;
   GoLeft = true;
   BG = std::make_unique<TBitmap>();
-  BG->SetWidth(800);
-  BG->SetHeight(400);
+  BG->SetWidth(ViewWidth);
+  BG->SetHeight(ViewHeight);
 }
 
 // A W x H picture, every pixel Fill.
@@ -63,29 +63,22 @@ inline void Paint(std::vector<std::uint32_t>& P, int W, int X0, int Y0, int X1, 
       P[static_cast<std::size_t>(Y) * W + X] = C;
 }
 
-// Puts a W x H picture into tile slot Slot the way a loaded tile holds it:
-// keyed on its own pixel (1, 1), drawn keyed when Transparent.
+// Puts a W x H picture into tile slot Slot keyed the way the engine keys a
+// loaded tile (its own pixel (1, 1)), drawn keyed when Transparent.
 inline void InstallTile(int Slot, int W, int H, std::vector<std::uint32_t> P, bool Transparent) {
   TTile& T = TileSet[static_cast<std::size_t>(Slot)];
   T.Pic = std::make_unique<TBitmap>();
   T.Pic->Assign(W, H, std::move(P));
-  T.Pic->TransparentColor = T.Pic->Canvas.Pixel(1, 1);
-  T.Pic->Transparent = Transparent;
+  KeyTilePicture(*T.Pic, Transparent);
 }
 
-// Puts a strip of LastFrame + 1 frames of 25 x 25 into hero slot Slot the way
-// a loaded strip holds it: a keyed scratch frame, keyed on strip pixel (3, 1).
+// Puts a strip of LastFrame + 1 frames of 25 x 25 into hero slot Slot readied
+// the way the engine readies a loaded strip (keyed on strip pixel (3, 1)).
 inline void InstallStrip(int Slot, int LastFrame, std::vector<std::uint32_t> P) {
   TSprite& S = HeroSprites[static_cast<std::size_t>(Slot)];
   S.Sheet = std::make_unique<TBitmap>();
-  S.Sheet->Assign(25 * (LastFrame + 1), 25, std::move(P));
-  S.Frame = std::make_unique<TBitmap>();
-  S.Frame->TransparentColor = S.Sheet->Canvas.Pixel(3, 1);
-  S.Frame->Transparent = true;
-  S.Frame->SetWidth(25);
-  S.Frame->SetHeight(25);
-  S.FrameW = S.FrameH = 25;
-  S.LastFrame = LastFrame;
+  S.Sheet->Assign(HeroSize * (LastFrame + 1), HeroSize, std::move(P));
+  MakeSpriteFrame(S, LastFrame, HeroSize, HeroSize);
 }
 
 } // namespace fixture

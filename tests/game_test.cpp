@@ -338,6 +338,29 @@ TEST_F(Game, NoUsableStripDrawsNoHero) {
   }
 }
 
+// The jumping strips are loaded, but no rule sets HeroDir to their slots.
+TEST_F(Game, JumpsAndTurnsShowOnlyTheWalkingStrips) {
+  BuildMap(fixture::FlatLevel());
+  InstallStrips();
+  HeroX = 100;
+  HeroY = 325;
+  TargetX = 400;
+  GoLeft = false;
+  std::vector<int> Slots(StripSlots.size(), 0);
+  for (int Frame = 0; Frame < 300; ++Frame) {
+    if (Frame % 40 == 0)
+      MainForm->FormMouseDown(*MainForm, mbRight, {}, 0, 0);
+    if (Frame == 150)
+      MainForm->FormMouseDown(*MainForm, mbLeft, {}, 50, 300);
+    MainForm->_ReDraw();
+    ++Slots[std::size_t(DrawnSlot)];
+  }
+  EXPECT_GT(Slots[WalkLeftStrip], 0);
+  EXPECT_GT(Slots[WalkRightStrip], 0);
+  EXPECT_EQ(Slots[2], 0) << "frames drawn from the left jumping strip";
+  EXPECT_EQ(Slots[4], 0) << "frames drawn from the right jumping strip";
+}
+
 TEST_F(Game, LoadHeroSpritesWithoutFilesLeavesTheSlotsEmpty) {
   TGameFolder Folder;
   LoadHeroSprites();

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -29,13 +31,13 @@ TEST(Bitmap, WidthThenHeightGivesAllWhite) {
   Bmp.SetWidth(4);
   EXPECT_TRUE(Bmp.Empty()) << "a width alone makes no pixels";
   Bmp.SetHeight(2);
-  EXPECT_EQ(PictureOf(Bmp), Filled(4, 2, W));
+  EXPECT_EQ(RowsOf(Bmp), Filled(4, 2, W));
 }
 
 TEST(Bitmap, ResizeKeepsPixelsInsideAndWhitensNewOnes) {
   auto Bmp = MakeBitmap({{R, G}, {B, K}});
   Bmp->SetSize(3, 1);
-  EXPECT_EQ(PictureOf(*Bmp), (TPicture{{R, G, W}}));
+  EXPECT_EQ(RowsOf(*Bmp), (TPixelRows{{R, G, W}}));
 }
 
 TEST(Bitmap, SizesPastTheLimitRaiseBeforeAllocating) {
@@ -80,6 +82,9 @@ TEST(Bitmap, OpenFailureNamesTheFullPathAndReasonAndKeepsTheImage) {
   } Rows[] = {
       {"Data\\Missing.bmp", "Data/Missing.bmp", "No such file or directory"},
       {"Data\\Folder.bmp", "Data/Folder.bmp", "Is a directory"},
+      // An endless device is no picture: refused before a byte is read.
+      {"/dev/zero", "/dev/zero", "Not a regular file"},
+      {"Data\\\x1b[2J\x01.bmp", "Data/\\x1B[2J\\x01.bmp", "No such file or directory"},
   };
   for (const auto& Row : Rows) {
     auto Bmp = MakeBitmap({{R}});
@@ -89,7 +94,7 @@ TEST(Bitmap, OpenFailureNamesTheFullPathAndReasonAndKeepsTheImage) {
     } catch (const EFOpenError& E) {
       EXPECT_EQ(E.Message(), "Cannot open file \"" + (Dir / Row.Path) + "\". " + Row.Reason);
     }
-    EXPECT_EQ(PictureOf(*Bmp), (TPicture{{R}})) << Row.Name;
+    EXPECT_EQ(RowsOf(*Bmp), (TPixelRows{{R}})) << Row.Name;
   }
 }
 
@@ -99,7 +104,7 @@ TEST(Bitmap, LoadsByWindowsNameFromTheWorkingDirectory) {
   TChangeDir In(Dir.Path);
   TBitmap Bmp;
   Bmp.LoadFromFile("Data\\Pic.bmp");
-  EXPECT_EQ(PictureOf(Bmp), (TPicture{{R, G}, {B, K}}));
+  EXPECT_EQ(RowsOf(Bmp), (TPixelRows{{R, G}, {B, K}}));
 }
 
 // A picture's name may stand for a pipe nobody writes to: the load must not
@@ -135,7 +140,7 @@ TEST(Canvas, FillRectLeavesOutRightColumnAndBottomRow) {
   struct {
     const char* Name;
     TRect R;
-    TPicture Want;
+    TPixelRows Want;
   } Rows[] = {
       {"inside", Rect(1, 0, 3, 1), {{W, N, N, W}, {W, W, W, W}}},
       {"clipped", Rect(-2, -2, 2, 9), {{N, N, W, W}, {N, N, W, W}}},
@@ -148,7 +153,7 @@ TEST(Canvas, FillRectLeavesOutRightColumnAndBottomRow) {
     Bmp.SetSize(4, 2);
     Bmp.Canvas.Brush.Color = N;
     Bmp.Canvas.FillRect(Row.R);
-    EXPECT_EQ(PictureOf(Bmp), Row.Want) << Row.Name;
+    EXPECT_EQ(RowsOf(Bmp), Row.Want) << Row.Name;
   }
 }
 
@@ -160,38 +165,38 @@ TEST(Canvas, WholeFillIsSeenByEveryLaterUse) {
   KeyedSrc->Transparent = true;
   struct {
     const char* Name;
-    std::function<TPicture(TBitmap&)> After;
-    TPicture Want;
+    std::function<TPixelRows(TBitmap&)> After;
+    TPixelRows Want;
   } Rows[] = {
-      {"read back", [](TBitmap& B) { return PictureOf(B); }, Filled(2, 2, N)},
+      {"read back", [](TBitmap& B) { return RowsOf(B); }, Filled(2, 2, N)},
       {"opaque draw over part",
        [&](TBitmap& B) {
          B.Canvas.Draw(1, 0, Src);
-         return PictureOf(B);
+         return RowsOf(B);
        },
        {{N, R}, {N, B}}},
       {"opaque draw over all",
        [&](TBitmap& B) {
          B.Canvas.Draw(0, 0, Src);
-         return PictureOf(B);
+         return RowsOf(B);
        },
        {{R, G}, {B, K}}},
       {"keyed draw over all",
        [&](TBitmap& B) {
          B.Canvas.Draw(0, 0, KeyedSrc);
-         return PictureOf(B);
+         return RowsOf(B);
        },
        {{R, N}, {N, N}}},
       {"one pixel set",
        [](TBitmap& B) {
          B.Canvas.SetPixel(0, 0, R);
-         return PictureOf(B);
+         return RowsOf(B);
        },
        {{R, N}, {N, N}}},
       {"resized",
        [](TBitmap& B) {
          B.SetSize(3, 1);
-         return PictureOf(B);
+         return RowsOf(B);
        },
        {{N, N, W}}},
       {"drawn elsewhere",
@@ -199,14 +204,14 @@ TEST(Canvas, WholeFillIsSeenByEveryLaterUse) {
          TBitmap Dst;
          Dst.SetSize(2, 2);
          Dst.Canvas.Draw(0, 0, &B);
-         return PictureOf(Dst);
+         return RowsOf(Dst);
        },
        Filled(2, 2, N)},
       {"filled again in part",
        [](TBitmap& B) {
          B.Canvas.Brush.Color = R;
          B.Canvas.FillRect(Rect(0, 0, 1, 2));
-         return PictureOf(B);
+         return RowsOf(B);
        },
        {{R, N}, {R, N}}},
   };
@@ -223,7 +228,7 @@ TEST(Canvas, LineToLeavesOutTheEndPoint) {
   struct {
     const char* Name;
     int X0, Y0, X1, Y1;
-    TPicture Want;
+    TPixelRows Want;
   } Rows[] = {
       {"right", 0, 0, 3, 0, {{K, K, K, W}, {W, W, W, W}}},
       {"left", 3, 1, 0, 1, {{W, W, W, W}, {W, K, K, K}}},
@@ -236,7 +241,7 @@ TEST(Canvas, LineToLeavesOutTheEndPoint) {
     Bmp.SetSize(4, 2);
     Bmp.Canvas.MoveTo(Row.X0, Row.Y0);
     Bmp.Canvas.LineTo(Row.X1, Row.Y1);
-    EXPECT_EQ(PictureOf(Bmp), Row.Want) << Row.Name;
+    EXPECT_EQ(RowsOf(Bmp), Row.Want) << Row.Name;
   }
 }
 
@@ -244,7 +249,7 @@ TEST(Canvas, DrawIsClippedToTheDestination) {
   struct {
     const char* Name;
     int X, Y;
-    TPicture Want;
+    TPixelRows Want;
   } Rows[] = {
       {"inside", 1, 0, {{W, R, G, W}, {W, B, K, W}}},
       {"left and top cut", -1, -1, {{K, W, W, W}, {W, W, W, W}}},
@@ -257,7 +262,7 @@ TEST(Canvas, DrawIsClippedToTheDestination) {
     TBitmap Dst;
     Dst.SetSize(4, 2);
     Dst.Canvas.Draw(Row.X, Row.Y, Src);
-    EXPECT_EQ(PictureOf(Dst), Row.Want) << Row.Name;
+    EXPECT_EQ(RowsOf(Dst), Row.Want) << Row.Name;
   }
 }
 
@@ -268,7 +273,7 @@ TEST(Canvas, DrawOfAbsentOrEmptyImageDoesNothing) {
   TBitmap Empty;
   Dst.Canvas.Draw(0, 0, Absent);
   Dst.Canvas.Draw(0, 0, &Empty);
-  EXPECT_EQ(PictureOf(Dst), Filled(4, 2, W));
+  EXPECT_EQ(RowsOf(Dst), Filled(4, 2, W));
 }
 
 TEST(Canvas, TransparentDrawLeavesOutTheKeyColourAsItIsNow) {
@@ -282,11 +287,11 @@ TEST(Canvas, TransparentDrawLeavesOutTheKeyColourAsItIsNow) {
   Dst.Canvas.Brush.Color = N;
   Dst.Canvas.FillRect(Dst.Canvas.ClipRect());
   Dst.Canvas.Draw(0, 0, Src);
-  EXPECT_EQ(PictureOf(Dst), (TPicture{{R, N}, {N, N}}));
+  EXPECT_EQ(RowsOf(Dst), (TPixelRows{{R, N}, {N, N}}));
 
   Src->Transparent = false;
   Dst.Canvas.Draw(0, 0, Src);
-  EXPECT_EQ(PictureOf(Dst), (TPicture{{R, G}, {G, G}})) << "with the switch off it draws opaque";
+  EXPECT_EQ(RowsOf(Dst), (TPixelRows{{R, G}, {G, G}})) << "with the switch off it draws opaque";
 }
 
 TEST(Canvas, KeyThatIsNoColourDrawsOpaque) {
@@ -296,14 +301,14 @@ TEST(Canvas, KeyThatIsNoColourDrawsOpaque) {
   TBitmap Dst;
   Dst.SetSize(2, 1);
   Dst.Canvas.Draw(0, 0, Src);
-  EXPECT_EQ(PictureOf(Dst), (TPicture{{R, G}}));
+  EXPECT_EQ(RowsOf(Dst), (TPixelRows{{R, G}}));
 }
 
 TEST(Canvas, CopyRectCopiesPixelForPixelAndSkipsWhatLiesOutside) {
   struct {
     const char* Name;
     TRect Dest, Source;
-    TPicture Want;
+    TPixelRows Want;
   } Rows[] = {
       {"whole", Rect(0, 0, 2, 2), Rect(0, 0, 2, 2), {{R, G, W, W}, {B, K, W, W}}},
       {"shifted", Rect(2, 0, 4, 1), Rect(0, 1, 2, 2), {{W, W, B, K}, {W, W, W, W}}},
@@ -323,6 +328,182 @@ TEST(Canvas, CopyRectCopiesPixelForPixelAndSkipsWhatLiesOutside) {
     TBitmap Dst;
     Dst.SetSize(4, 2);
     Dst.Canvas.CopyRect(Row.Dest, Src->Canvas, Row.Source);
-    EXPECT_EQ(PictureOf(Dst), Row.Want) << Row.Name;
+    EXPECT_EQ(RowsOf(Dst), Row.Want) << Row.Name;
   }
+}
+
+TEST(Canvas, AnImageDrawnOrCopiedOntoItselfMovesWhole) {
+  struct {
+    const char* Name;
+    TPixelRows Start;
+    bool Keyed; // keyed on black, which the pictures do not hold
+    std::function<void(TBitmap&)> Move;
+    TPixelRows Want;
+  } Rows[] = {
+      {"drawn one row down",
+       {{R}, {G}, {B}},
+       false,
+       [](TBitmap& I) { I.Canvas.Draw(0, 1, &I); },
+       {{R}, {R}, {G}}},
+      {"drawn one row up",
+       {{R}, {G}, {B}},
+       false,
+       [](TBitmap& I) { I.Canvas.Draw(0, -1, &I); },
+       {{G}, {B}, {B}}},
+      {"drawn keyed one row down",
+       {{R}, {G}, {B}},
+       true,
+       [](TBitmap& I) { I.Canvas.Draw(0, 1, &I); },
+       {{R}, {R}, {G}}},
+      {"drawn keyed one column right",
+       {{R, G, B}},
+       true,
+       [](TBitmap& I) { I.Canvas.Draw(1, 0, &I); },
+       {{R, R, G}}},
+      {"drawn keyed one column left",
+       {{R, G, B}},
+       true,
+       [](TBitmap& I) { I.Canvas.Draw(-1, 0, &I); },
+       {{G, B, B}}},
+      {"copied one row down",
+       {{R}, {G}, {B}},
+       false,
+       [](TBitmap& I) { I.Canvas.CopyRect(Rect(0, 1, 1, 3), I.Canvas, Rect(0, 0, 1, 2)); },
+       {{R}, {R}, {G}}},
+      {"copied one row up",
+       {{R}, {G}, {B}},
+       false,
+       [](TBitmap& I) { I.Canvas.CopyRect(Rect(0, 0, 1, 2), I.Canvas, Rect(0, 1, 1, 3)); },
+       {{G}, {B}, {B}}},
+      {"stretched to twice its height",
+       {{R}, {G}, {B}, {W}},
+       false,
+       [](TBitmap& I) { I.Canvas.CopyRect(Rect(0, 0, 1, 4), I.Canvas, Rect(0, 0, 1, 2)); },
+       {{R}, {R}, {G}, {G}}},
+  };
+  for (const auto& Row : Rows) {
+    auto Image = MakeBitmap(Row.Start);
+    Image->Transparent = Row.Keyed;
+    Image->TransparentColor = K;
+    Row.Move(*Image);
+    EXPECT_EQ(RowsOf(*Image), Row.Want) << Row.Name;
+  }
+}
+
+namespace {
+
+// The rectangles Image changed in since Stamp, as {Left, Top, Right, Bottom};
+// {{-1}} when they are no longer known.
+std::vector<std::array<int, 4>> ChangedSince(const TBitmap& Image, TDamageStamp Stamp) {
+  TDamage D;
+  Image.DamageSince(Stamp, D);
+  if (D.All)
+    return {{-1, 0, 0, 0}};
+  std::vector<std::array<int, 4>> Out;
+  for (int I = 0; I < D.Count; ++I) {
+    const TRect& R = D.Rects[std::size_t(I)];
+    Out.push_back({R.Left, R.Top, R.Right, R.Bottom});
+  }
+  return Out;
+}
+
+} // namespace
+
+TEST(Damage, EachWayOfDrawingNotesWhatItChanged) {
+  const auto Spot = MakeBitmap({{R, G}, {B, K}});
+  struct TCase {
+    const char* What;
+    std::function<void(TBitmap&)> Draw;
+    std::vector<std::array<int, 4>> Changed;
+  };
+  const std::vector<TCase> Cases = {
+      {"nothing", [](TBitmap&) {}, {}},
+      {"a fill, clipped", [](TBitmap& I) { I.Canvas.FillRect(Rect(-2, 1, 3, 9)); }, {{0, 1, 3, 4}}},
+      {"a pixel", [](TBitmap& I) { I.Canvas.SetPixel(5, 2, R); }, {{5, 2, 6, 3}}},
+      {"a pixel outside", [](TBitmap& I) { I.Canvas.SetPixel(40, 2, R); }, {}},
+      {"a line, one rectangle",
+       [](TBitmap& I) {
+         I.Canvas.MoveTo(0, 3);
+         I.Canvas.LineTo(40, 3);
+       },
+       {{0, 3, 40, 4}}},
+      {"a draw, clipped", [&](TBitmap& I) { I.Canvas.Draw(39, -1, Spot); }, {{39, 0, 40, 1}}},
+      {"a keyed draw, its whole square",
+       [&](TBitmap& I) {
+         Spot->Transparent = true;
+         Spot->TransparentColor = R;
+         I.Canvas.Draw(1, 1, Spot);
+         Spot->Transparent = false;
+       },
+       {{1, 1, 3, 3}}},
+      {"a copy of a rectangle",
+       [&](TBitmap& I) { I.Canvas.CopyRect(Rect(4, 0, 6, 2), Spot->Canvas, Rect(0, 0, 2, 2)); },
+       {{4, 0, 6, 2}}},
+      {"two apart",
+       [](TBitmap& I) {
+         I.Canvas.SetPixel(0, 0, R);
+         I.Canvas.SetPixel(39, 3, R);
+       },
+       {{0, 0, 1, 1}, {39, 3, 40, 4}}},
+      {"a whole fill, once it is seen",
+       [](TBitmap& I) {
+         I.Canvas.FillRect(I.Canvas.ClipRect());
+         (void)I.Canvas.Pixel(0, 0);
+       },
+       {{0, 0, 40, 4}}},
+      {"a writable row", [](TBitmap& I) { I.ScanLine(1)[0] = R; }, {{0, 0, 40, 4}}},
+      {"a resize", [](TBitmap& I) { I.SetSize(3, 3); }, {{0, 0, 3, 3}}},
+  };
+  for (const TCase& C : Cases) {
+    TBitmap Image;
+    Image.SetSize(40, 4);
+    const TDamageStamp Before = DamageNow();
+    C.Draw(Image);
+    EXPECT_EQ(ChangedSince(Image, Before), C.Changed) << C.What;
+    EXPECT_EQ(ChangedSince(Image, DamageNow()), (std::vector<std::array<int, 4>>{})) << C.What;
+  }
+}
+
+TEST(Damage, ChangesPastTheLogAreForgottenAsEverything) {
+  TBitmap Image;
+  Image.SetSize(200, 1);
+  const TDamageStamp Old = DamageNow();
+  for (int X = 0; X <= 2 * DamageLogSize; X += 2) {
+    Image.Canvas.SetPixel(X, 0, R);
+    (void)DamageNow(); // so that no two changes join
+  }
+  EXPECT_EQ(ChangedSince(Image, Old), (std::vector<std::array<int, 4>>{{-1, 0, 0, 0}}));
+  const TDamageStamp Recent = DamageNow();
+  Image.Canvas.SetPixel(199, 0, G);
+  EXPECT_EQ(ChangedSince(Image, Recent), (std::vector<std::array<int, 4>>{{199, 0, 200, 1}}));
+}
+
+TEST(Damage, RepeatedWholeCopyCopiesOnlyWhatChangedAndEqualsAFullCopy) {
+  TBitmap Source, Target, Full;
+  std::vector<std::uint32_t> Stripes(40 * 3);
+  for (std::size_t I = 0; I < Stripes.size(); ++I)
+    Stripes[I] = I % 3 ? R : G;
+  Source.Assign(40, 3, Stripes);
+  for (TBitmap* T : {&Target, &Full}) {
+    T->SetSize(40, 5);
+    T->Canvas.Brush.Color = N;
+    T->Canvas.FillRect(T->Canvas.ClipRect());
+  }
+  Target.Canvas.Draw(0, 1, &Source);
+  // Since the copy: a pixel of the source and a square of the target
+  // changed, and a row of the target outside the copy.
+  Source.Canvas.SetPixel(39, 2, W);
+  Target.Canvas.FillRect(Rect(0, 1, 2, 3));
+  (void)DamageNow(); // apart, so that the two are not joined
+  Target.Canvas.FillRect(Rect(0, 0, 40, 1));
+  Full.Canvas.FillRect(Rect(0, 0, 40, 1));
+  const TDamageStamp Before = DamageNow();
+  Target.Canvas.Draw(0, 1, &Source);
+  EXPECT_EQ(ChangedSince(Target, Before),
+            (std::vector<std::array<int, 4>>{{39, 3, 40, 4}, {0, 1, 2, 3}}));
+  DamageTracking = false;
+  Full.Canvas.Draw(0, 1, &Source);
+  DamageTracking = true;
+  EXPECT_EQ(RowsOf(Target), RowsOf(Full));
+  EXPECT_EQ(RowsOf(Target).front(), std::vector<TColor>(40, N));
 }

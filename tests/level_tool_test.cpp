@@ -94,6 +94,19 @@ TEST(LevelTool, UnwritableOutputIsAFailure) {
   int Raw = std::system(("'" + Program + "' '" + Level + "' >/dev/full 2>/dev/null").c_str());
   ASSERT_TRUE(WIFEXITED(Raw));
   EXPECT_EQ(WEXITSTATUS(Raw), 1);
+  // Said in words, whether the level was good or not.
+  std::string Bad = Dir.Write("bad.map", "2\n1\n\n5 x\n");
+  struct {
+    std::string Level, Err;
+  } Cases[] = {
+      {Level, "error: Cannot write to standard output\n"},
+      {Bad, "error 106: Invalid numeric input\nerror: Cannot write to standard output\n"},
+  };
+  for (const auto& C : Cases) {
+    TCommandRun Run = RunCommand("{ '" + Program + "' '" + C.Level + "' >/dev/full; }", Dir);
+    EXPECT_EQ(Run.Status, 1) << C.Level;
+    EXPECT_EQ(Run.Err, C.Err) << C.Level;
+  }
 }
 
 // ---- --picture -------------------------------------------------------------------
@@ -190,6 +203,51 @@ TEST(LevelTool, PictureFailures) {
         << Case.Name;
     EXPECT_FALSE(std::filesystem::exists(Out)) << Case.Name;
   }
+}
+
+// A picture that cannot be written whole leaves the file it would replace as
+// it was, and no scrap beside it.
+TEST(LevelTool, PictureOnAFullDiskKeepsTheOldFile) {
+  TTempDir Dir;
+  WriteTiles(Dir);
+  std::string Level = Dir.Write("level.map", GroundLevel());
+  std::string Out = Dir.Write("out/level.bmp", "the old picture");
+  TCommandRun Run;
+  {
+    TFileSizeLimit Disk(64 * 1024); // the picture is 800 x 400, 960,054 bytes
+    Run = RunTool(Dir, {Level, "--picture", Out});
+  }
+  EXPECT_EQ(Run.Status, 1);
+  EXPECT_EQ(Run.Err, "error: Cannot create file \"" + Out + "\". File too large\n");
+  EXPECT_EQ(ReadFile(Out), "the old picture");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path / "out"), {}), 1);
+  ASSERT_EQ(RunTool(Dir, {Level, "--picture", Out}).Status, 0);
+  EXPECT_EQ(ReadFile(Out).size(), 960054u);
+}
+
+TEST(LevelTool, ControlBytesOfANameAreShownEscaped) {
+  TTempDir Dir;
+  std::string Level = Dir.Write("level.map", "1\n1\n\n3\n4\n");
+  TCommandRun Run = RunTool(Dir, {Level, "--picture", Dir / "no\x1b[2Jwhere/level.bmp"});
+  EXPECT_EQ(Run.Status, 1);
+  EXPECT_EQ(Run.Err, "error: Cannot create file \"" + (Dir / "no\\x1B[2Jwhere/level.bmp") +
+                         "\". No such file or directory\n");
+}
+
+// 160 x 160 cells make an 8000 x 8000 picture: within the size limits, but
+// 256 MiB that a 250 MB address space cannot give.
+TEST(LevelTool, APictureTheSystemCannotGiveIsOutOfResources) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  TTempDir Dir;
+  std::string Level = Dir.Write("level.map", "160\n160\n\n");
+  std::string Out = Dir / "level.bmp";
+  TCommandRun Run = RunCommand(
+      "ulimit -v 250000 && exec '" + Program + "' '" + Level + "' --picture '" + Out + "'", Dir);
+  EXPECT_EQ(Run.Status, 1);
+  EXPECT_EQ(Run.Err, "error: Out of system resources\n");
+  EXPECT_FALSE(std::filesystem::exists(Out));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +61,12 @@ struct TLoadCase {
   std::string Text;     // the level file's bytes
   std::string Expected; // Outcome of loading it
 };
+
+// GoogleTest shows a case by its name, not its bytes (which hold pointers and
+// so would rename the ctest entries from one build to the next).
+void PrintTo(const TLoadCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
 
 const std::string Cut32 = std::string(32, '0');
 
@@ -166,6 +173,10 @@ std::string CaseName(const testing::TestParamInfo<TLoadCase>& Info) {
 
 INSTANTIATE_TEST_SUITE_P(Map, LoadCase, testing::ValuesIn(LoadCases), CaseName);
 
+TEST(LoadCaseNames, ACaseIsShownByItsName) {
+  EXPECT_EQ(testing::PrintToString(LoadCases[0]), LoadCases[0].Name);
+}
+
 // ---- Numbers -----------------------------------------------------------------
 
 struct TTokenCase {
@@ -226,8 +237,12 @@ TEST(MapNumbers, TokenForms) {
       std::string Text = std::string(" ") + Case.Token + " 42";
       TLevelText T(std::span(reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size()),
                    Block);
-      std::int32_t V = T.ReadNumber();
-      std::string Actual = T.Failed() ? "malformed" : std::to_string(V);
+      std::string Actual;
+      try {
+        Actual = std::to_string(T.ReadNumber());
+      } catch (const EInOutError& E) {
+        Actual = E.ErrorCode == BadNumberError ? "malformed" : E.Message();
+      }
       EXPECT_EQ(Actual, Case.Expected) << "token \"" << Case.Token << "\", blocks of " << Block;
       // The run ends at its separator: the next number is read whole.
       EXPECT_EQ(T.ReadNumber(), 42) << "after \"" << Case.Token << "\"";
@@ -237,8 +252,7 @@ TEST(MapNumbers, TokenForms) {
 TEST(MapNumbers, MissingNumberReadsAsZero) {
   std::string Text = "  \n\t ";
   TLevelText T(std::span(reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size()));
-  EXPECT_EQ(T.ReadNumber(), 0);
-  EXPECT_FALSE(T.Failed());
+  EXPECT_EQ(T.ReadNumber(), 0) << "and no error raised";
 }
 
 // ---- Whole levels --------------------------------------------------------------
@@ -306,7 +320,11 @@ TEST(MapOpen, Failures) {
       {"a file used as a folder", Dir / "plain/level.map", "3 Invalid filename"},
       {"a folder as the level file", Dir.Path.string(), "5 File access denied"},
       {"a device as the level file", "/dev/zero", "5 File access denied"},
+      // Any other system error keeps its number and says its reason in words.
+      {"a symbolic link loop", Dir / "loop.map", "40 Too many levels of symbolic links"},
+      {"a name too long", Dir / std::string(300, 'x'), "36 File name too long"},
   };
+  std::filesystem::create_symlink("loop.map", Dir / "loop.map");
   for (const auto& Case : Cases)
     EXPECT_EQ(ErrorOf(Case.File), Case.Expected + Untouched) << Case.Name;
 }

@@ -79,6 +79,11 @@ const std::vector<std::string> SecondRowCell = {
     "................", "..#.............", "................", "................",
     "................", "................", "................", "................",
 };
+// A block over columns 6 to 9 in row 4, two rows above a standing hero's head.
+const std::vector<std::string> HighBlock = {
+    "................", "................", "................", "................",
+    "......####......", "................", "................", "################",
+};
 const std::vector<std::string> TwoScreens = FlatLevel(2);
 const std::vector<std::string> ThreeScreens = FlatLevel(3);
 // Two screens; the second screen's first column is solid in the hero's row.
@@ -436,6 +441,16 @@ const TMotionCase MotionCases[] = {
      {.X = 700, .Target = 799},
      {Steps(100)},
      {.X = 799, .Target = 799}},
+    {"a jump under a block two rows up pushes the hero past its target",
+     &HighBlock,
+     {.X = 320, .Target = 322},
+     {Jump(), Steps(1)},
+     {.X = 326, .Y = 250, .Target = 322, .Air = true}},
+    {"so on the last screen it walks on past 799 and out of the level",
+     &HighBlock,
+     {.X = 320, .Target = 322},
+     {Jump(), Steps(300)},
+     {.X = 924, .Y = 260, .Target = 322, .Air = true}},
     {"an advance onto a solid first column pushes the hero to 50",
      &SolidFirstColumn,
      {.X = 752, .Target = 790},

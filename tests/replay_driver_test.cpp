@@ -15,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 std::vector<std::string> Lines(const std::string& Text) {
   std::vector<std::string> L;
@@ -116,14 +117,26 @@ TEST_F(Replay, AStartUpFailureEndsWithStatusOne) {
   EXPECT_EQ(R.Out, "error File not found\n");
 }
 
+// The first frames on the test level, as the driver prints them.
+const std::string Frame1 = "frame 1 HeroX=0 HeroY=5 HeroDir=3 Sprite=- ViewCol=0 InAir=1 TargetX=0 "
+                           "GoLeft=1 MarkX=-25 MarkY=-25\n";
+const std::string Frame2 = "frame 2 HeroX=0 HeroY=10 HeroDir=3 Sprite=- ViewCol=0 InAir=1 "
+                           "TargetX=0 GoLeft=1 MarkX=-25 MarkY=-25\n";
+
 TEST_F(Replay, AMalformedLineEndsWithStatusTwo) {
   struct TCase {
     const char* Name;
     std::string Script;
-    const char* Message; // how stderr begins
+    const char* Message;      // how stderr begins
+    std::string Out = Frame1; // the frames of the lines before the bad one
   };
   const TCase Cases[] = {
-      {"an unknown command", "tick\njump\n", "line 2: unknown command \"jump\""},
+      {"an unknown command", "tick\njump\n", "line 2: unknown command \"jump\"", Frame1 + Frame2},
+      {"control bytes shown escaped", "jump\x1b[2J\x07\n",
+       "line 1: unknown command \"jump\\x1B[2J\\x07\"\n"},
+      {"a NUL shown escaped", "tick\0\n"s, "line 1: unknown command \"tick\\x00\"\n"},
+      {"control bytes in a press", "press left 1\x1b 2\n",
+       "line 1: press at 1\\x1B, 2 lies outside the 800 x 600 window\n"},
       {"a negative count", "tick -1\n", "line 1: \"tick\" takes a count from 0 to 1000000000"},
       {"a count past the largest", "tick 1000000001\n",
        "line 1: \"tick\" takes a count from 0 to 1000000000"},
@@ -144,14 +157,101 @@ TEST_F(Replay, AMalformedLineEndsWithStatusTwo) {
       {"shot without a file name", "shot\n", "line 1: \"shot\" takes a file name"},
       {"shot into a missing folder", "shot no/such/folder/a.bmp\n", "line 1: cannot write \""},
       {"a line too long", "\n\n" + std::string(5000, 'x') + "\n", "line 3: longer than 4096 bytes"},
+      {"a line too long after a tick", "tick\n" + std::string(4097, 'x'),
+       "line 2: longer than 4096 bytes", Frame1 + Frame2},
+      {"the longest line", "#" + std::string(4095, 'x') + "\njump\n", "line 2: unknown command"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     TCommandRun R = Run(C.Script);
     EXPECT_EQ(R.Status, 2) << C.Script;
     EXPECT_EQ(R.Err.rfind(C.Message, 0), 0u) << "script " << C.Script << "gave: " << R.Err;
-    // The lines before the bad one ran.
-    EXPECT_GE(Lines(R.Out).size(), 1u) << C.Script;
+    // The lines before the bad one ran, and nothing after it.
+    EXPECT_EQ(R.Out, C.Out) << C.Script;
+  }
+}
+
+// Faults of the script's source and of the output: each ends in status 2
+// with its message, after the frame lines that ran.
+TEST_F(Replay, AFaultOfTheInputOrOutputEndsWithStatusTwoAndKeepsTheFrames) {
+  const std::string Driver = "'" TILEWALK_OUT "/tilewalk-replay' --dir game";
+  struct TCase {
+    const char* Name;
+    std::string Command; // run in Root
+    const char* Message; // the whole of stderr
+    std::string Out;
+  } Cases[] = {
+      {"a folder on standard input", Driver + " <game",
+       "line 1: cannot read the script: Is a directory\n", Frame1},
+      // Refused at its 4097th byte: an endless line must not be read to its end.
+      {"the zero device", "timeout 20 " + Driver + " </dev/zero",
+       "line 1: longer than 4096 bytes\n", Frame1},
+      {"a full standard output", "{ printf 'tick\\n' | " + Driver + " >/dev/full; }",
+       "tilewalk-replay: cannot write to standard output: No space left on device\n", ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TCommandRun R = RunCommand("cd '" + Root.Path.string() + "' && " + C.Command, Root);
+    EXPECT_EQ(R.Status, 2);
+    EXPECT_EQ(R.Err, C.Message);
+    EXPECT_EQ(R.Out, C.Out);
+  }
+}
+
+// A shot that cannot be written whole leaves the file it would replace as it
+// was, and no scrap beside it.
+TEST_F(Replay, AShotOnAFullDiskKeepsTheOldFile) {
+  Root.Write("shots/a.bmp", "the old shot");
+  TCommandRun R;
+  {
+    TFileSizeLimit Disk(64 * 1024); // a shot is 1,440,054 bytes
+    R = Run("tick\nshot shots/a.bmp\ntick\n");
+  }
+  EXPECT_EQ(R.Status, 2);
+  EXPECT_EQ(R.Err, "line 2: cannot write \"" + (Root.Path / "shots/a.bmp").string() +
+                       "\": File too large\n");
+  EXPECT_EQ(R.Out, Frame1 + Frame2);
+  EXPECT_EQ(ReadFile(Root.Path / "shots/a.bmp"), "the old shot");
+  std::vector<std::string> Left;
+  for (const auto& E : fs::directory_iterator(Root.Path / "shots"))
+    Left.push_back(E.path().filename().string());
+  EXPECT_EQ(Left, std::vector<std::string>{"a.bmp"});
+  // With room, the shot replaces the old file whole.
+  ASSERT_EQ(Run("shot shots/a.bmp\n").Status, 0);
+  EXPECT_EQ(ReadFile(Root.Path / "shots/a.bmp").size(), 1440054u);
+}
+
+// SIGTERM ends the driver by that signal, but only after the frame lines so
+// far are out: while it waits for the next script line, and amid a long run.
+TEST_F(Replay, ASignalKeepsTheFrameLinesThatRan) {
+  const std::string Start = "cd '" + Root.Path.string() +
+                            "' && { mkfifo in && : >frames || exit; }; { '" TILEWALK_OUT
+                            "/tilewalk-replay' --dir game <in >frames & "
+                            "echo $! >pid; wait $!; echo $? >status; } & exec 3>in; ";
+  // Each wait is bounded (10 s); the driver is killed either way.
+  const std::string Kill = "while [ ! -s pid ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done; "
+                           "kill -TERM $(cat pid); exec 3>&-; wait";
+  struct TCase {
+    const char* Name;
+    std::string Script;
+    std::string Until; // a shell test on the output to wait for
+  } Cases[] = {
+      {"waiting for the script", "tick 3", "[ \"$(wc -l <frames)\" -lt 4 ]"},
+      {"amid a long run", "tick 1000000000", "[ \"$(wc -c <frames)\" -lt 200000 ]"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (const char* F : {"in", "frames", "pid", "status"})
+      fs::remove(Root.Path / F);
+    TCommandRun R = RunCommand(Start + "printf '" + C.Script + "\\n' >&3; i=0; while " + C.Until +
+                                   " && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done; " + Kill,
+                               Root);
+    EXPECT_EQ(ReadFile(Root.Path / "status"), "143\n") << "ended by SIGTERM";
+    std::string Out = ReadFile(Root.Path / "frames");
+    std::vector<std::string> L = Lines(Out);
+    ASSERT_GE(L.size(), 4u) << R.Err;
+    EXPECT_EQ(Out.back(), '\n') << "no line is cut";
+    EXPECT_EQ(L.back().rfind("frame " + std::to_string(L.size()) + " ", 0), 0u) << L.back();
   }
 }
 
@@ -166,6 +266,7 @@ TEST_F(Replay, ABadCommandLineEndsWithStatusTwo) {
       {"two scripts", "a b"},
       {"a missing game folder", "--dir no-such-folder"},
       {"a missing script", "no-such-script"},
+      {"a folder as the script", "--dir game game"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);

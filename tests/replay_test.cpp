@@ -13,14 +13,11 @@ const std::string Replay = std::string(TILEWALK_OUT) + "/tilewalk-replay";
 // Writes the level and the four hero strips, LastFrame + 1 frames of 25 x 25.
 void WriteGame(const TTempDir& Folder) {
   Folder.Write("MainMap.map", GroundLevel(2));
-  const char* Names[5] = {"", "Data\\MainHeroStep1.bmp", "Data\\MainHeroJump1.bmp",
-                          "Data\\MainHeroStep2.bmp", "Data\\MainHeroJump2.bmp"};
-  const int Last[5] = {0, 9, 8, 9, 8};
-  for (int S = 1; S <= 4; ++S) {
-    const int W = 25 * (Last[S] + 1);
-    std::vector<std::uint32_t> P = fixture::Solid(W, 25, RGBColor(255, 0, 255));
+  for (std::size_t S = 1; S < StripSlots.size(); ++S) {
+    const int W = HeroSize * (StripSlots[S].LastFrame + 1);
+    std::vector<std::uint32_t> P = fixture::Solid(W, HeroSize, RGBColor(255, 0, 255));
     fixture::Paint(P, W, 5, 5, W - 5, 20, RGBColor(0, 0, std::uint8_t(S)));
-    Folder.Write(Names[S], Bmp24(W, 25, P));
+    Folder.Write(StripSlots[S].FileName, Bmp24(W, HeroSize, P));
   }
 }
 

@@ -18,7 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 // A fresh folder under the system's temp dir, removed with everything in it.
@@ -99,6 +101,30 @@ private:
   TProgramFolder Program{Path};
 };
 
+// A full disk without a disk: for the rest of a scope no file, in this
+// process or a command it starts, grows past Bytes; a write past that fails
+// with EFBIG instead of raising SIGXFSZ.
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(rlim_t Bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &Old);
+    OldAction = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit New = Old;
+    New.rlim_cur = Bytes;
+    ::setrlimit(RLIMIT_FSIZE, &New);
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &Old);
+    ::signal(SIGXFSZ, OldAction);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+  rlimit Old{};
+  sighandler_t OldAction;
+};
+
 // The whole of File, or nothing when it cannot be read.
 inline std::string ReadFile(const std::filesystem::path& File) {
   std::ifstream In(File, std::ios::binary);
@@ -135,11 +161,11 @@ inline std::string GroundLevel(int Screens = 1) {
 }
 
 // A picture given as rows of colours, top row first.
-using TPicture = std::vector<std::vector<TColor>>;
+using TPixelRows = std::vector<std::vector<TColor>>;
 
 // A Wd x Ht picture of one colour.
-inline TPicture Filled(int Wd, int Ht, TColor C) {
-  return TPicture(Ht, std::vector<TColor>(Wd, C));
+inline TPixelRows Filled(int Wd, int Ht, TColor C) {
+  return TPixelRows(Ht, std::vector<TColor>(Wd, C));
 }
 
 // A plain bottom-up 24-bit BMP file of W x H pixels, rows top to bottom.
@@ -149,7 +175,7 @@ inline std::string Bmp24(int W, int H, const std::vector<TColor>& Pixels) {
 }
 
 // A plain bottom-up 24-bit BMP file of Pic.
-inline std::string Bmp24(const TPicture& Pic) {
+inline std::string Bmp24(const TPixelRows& Pic) {
   const int H = int(Pic.size()), W = H ? int(Pic[0].size()) : 0;
   std::vector<TColor> Pixels;
   for (const auto& Row : Pic)
@@ -158,7 +184,7 @@ inline std::string Bmp24(const TPicture& Pic) {
 }
 
 // A TBitmap holding Pic.
-inline std::unique_ptr<TBitmap> MakeBitmap(const TPicture& Pic) {
+inline std::unique_ptr<TBitmap> MakeBitmap(const TPixelRows& Pic) {
   auto B = std::make_unique<TBitmap>();
   int H = int(Pic.size()), W = H ? int(Pic[0].size()) : 0;
   B->SetSize(W, H);
@@ -169,8 +195,8 @@ inline std::unique_ptr<TBitmap> MakeBitmap(const TPicture& Pic) {
 }
 
 // The pixels of B as rows, top row first.
-inline TPicture PictureOf(const TBitmap& B) {
-  TPicture P(B.Height(), std::vector<TColor>(B.Width()));
+inline TPixelRows RowsOf(const TBitmap& B) {
+  TPixelRows P(B.Height(), std::vector<TColor>(B.Width()));
   for (int Y = 0; Y < B.Height(); ++Y)
     for (int X = 0; X < B.Width(); ++X)
       P[Y][X] = B.Canvas.Pixel(X, Y);

@@ -60,3 +60,12 @@ int PictureOf(char Cell);
 int BlockOf(char Cell);
 // The level file text: counts, a comment line, then both layers column by column.
 std::string MakeLevelFile();
+
+// ---- Desktop icon ----------------------------------------------------------------
+
+// The sizes of the hicolor icon theme the desktop icon is written in.
+inline constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
+// The desktop icon, Size x Size pixels 0xAARRGGBB, rows top to bottom: the
+// hero on a platform under the sky. Raises std::runtime_error for a Size
+// outside 1 to 1024.
+std::vector<std::uint32_t> MakeIcon(int Size);

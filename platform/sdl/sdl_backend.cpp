@@ -7,6 +7,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -71,8 +72,10 @@ std::string InvisibleDriver() {
 }
 
 // The window is presented from its Surface through the window's own surface:
-// one blit, with no conversion when the window's format is the Surface's
-// XRGB8888. SDL's default on X11 backs that surface with an OpenGL texture;
+// a blit of each rectangle the Surface changed in since the last present (a
+// frame changes the hero's and the marker's squares), with no conversion when
+// the window's format is the Surface's XRGB8888, and only those rectangles
+// sent to the screen. SDL's default on X11 backs that surface with an OpenGL texture;
 // the plain X11 image (XShm) was ten times faster per 800 x 600 present on a
 // virtual X server (0.4 ms against 4.4 ms), so it is asked for, unless the
 // user's SDL_FRAMEBUFFER_ACCELERATION says otherwise.
@@ -127,6 +130,11 @@ private:
   SDL_Window* Window = nullptr;
   TForm* Shown = nullptr;
   std::uint64_t Origin = 0;
+  // What the window shows: the Surface as it was at Presented, on the window
+  // surface PresentedTo (null before the first present).
+  TDamageStamp Presented = 0;
+  SDL_Surface* PresentedTo = nullptr;
+  int PresentedW = 0, PresentedH = 0;
 };
 
 std::int64_t TSdlBackend::NowUs() {
@@ -214,16 +222,44 @@ void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
 
 void TSdlBackend::Present(TForm& Form) {
   SDL_Surface* Target = Window ? SDL_GetWindowSurface(Window) : nullptr;
-  TBitmap& S = Form.Surface;
+  const TBitmap& S = Form.Surface;
   if (!Target || S.Empty())
     return;
-  SDL_Surface* Source = SDL_CreateRGBSurfaceWithFormatFrom(S.ScanLine(0), S.Width(), S.Height(), 32,
-                                                           S.Width() * 4, SDL_PIXELFORMAT_RGB888);
+  // Only the rectangles the Surface changed in since the last present; all
+  // of it when the window's surface is new (made anew, or resized) or the
+  // changes are no longer known.
+  TDamage D;
+  if (Target != PresentedTo || S.Width() != PresentedW || S.Height() != PresentedH)
+    D.All = true;
+  else
+    S.DamageSince(Presented, D);
+  Presented = DamageNow();
+  PresentedTo = Target;
+  PresentedW = S.Width();
+  PresentedH = S.Height();
+  if (!D.All && D.Count == 0)
+    return;
+  // SDL only reads the pixels; the surface is made for this present alone,
+  // so it never outlives a resize of the Surface.
+  SDL_Surface* Source =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(S.ScanLine(0)), S.Width(),
+                                         S.Height(), 32, S.Width() * 4, SDL_PIXELFORMAT_RGB888);
   if (!Source)
     return;
-  SDL_BlitSurface(Source, nullptr, Target, nullptr);
+  if (D.All) {
+    SDL_BlitSurface(Source, nullptr, Target, nullptr);
+    SDL_UpdateWindowSurface(Window);
+  } else {
+    std::array<SDL_Rect, std::tuple_size_v<decltype(D.Rects)>> Rects;
+    for (int I = 0; I < D.Count; ++I) {
+      const TRect& R = D.Rects[std::size_t(I)];
+      SDL_Rect From{R.Left, R.Top, R.Width(), R.Height()};
+      Rects[std::size_t(I)] = From;
+      SDL_BlitSurface(Source, &From, Target, &Rects[std::size_t(I)]);
+    }
+    SDL_UpdateWindowSurfaceRects(Window, Rects.data(), D.Count);
+  }
   SDL_FreeSurface(Source);
-  SDL_UpdateWindowSurface(Window);
 }
 
 bool TSdlBackend::OpenWindow(TApplication&, TForm& Form, std::string& Why) {
@@ -254,6 +290,7 @@ void TSdlBackend::CloseWindow() {
   ForgetWindow(Window);
   SDL_DestroyWindow(Window);
   Window = nullptr;
+  PresentedTo = nullptr;
   Shown = nullptr;
 }
 

@@ -1,0 +1,69 @@
+// Levels as Tiled maps: the export to a .tmx with its tilesets, the import of
+// a .tmx or .tmj a level maker saved, and the game's own level format written
+// back. Tiled's files are untrusted input like a level file: every fault is
+// an ETiledError naming the problem, never a crash or an unbounded allocation.
+#pragma once
+
+#include "engine/engn.h"
+#include "platform/errors.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A Tiled map (or one of its tilesets) the game cannot take, saying why.
+class ETiledError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// Names the export and the import agree on.
+constexpr const char* TiledPictureLayer = "pictures";   // tile layer of the picture slots
+constexpr const char* TiledBlockLayer = "blocks";       // tile layer of the block values
+constexpr const char* TiledPictureTileset = "tilewalk"; // external tileset of the slots
+constexpr const char* TiledBlockTileset = "solid";      // embedded tileset of the block values
+constexpr const char* TiledTilesetFile = "tilewalk.tsx";
+constexpr const char* TiledValueProperty = "value"; // a tile's level value when not its id
+
+// Largest Tiled file (map or tileset) the import reads.
+constexpr std::size_t MaxTiledFileSize = 16u << 20;
+
+// True when FileName ends in ".tmx" or ".tmj" (any case): a Tiled map.
+bool IsTiledMapName(const std::string& FileName);
+
+// Writes M as the Tiled map OutName, with "tilewalk.tsx" and the block and
+// placeholder pictures beside it; the tileset names the tile pictures in the
+// "Data" folder beside OutName and keys each on its pixel (1, 1). Raises
+// EFOpenError when a file cannot be written, as TBitmap does for a broken
+// tile picture.
+void WriteTiledMap(const TMap& M, const std::string& OutName);
+
+// Gives the bytes of a file a map names (a tileset), relative to the map's
+// folder; nullopt when there is no such file.
+using TTiledFileReader = std::function<std::optional<std::string>(const std::string& Name)>;
+
+// Reads the Tiled map Text (Json: Tiled's JSON, otherwise TMX) into M, whose
+// layers are empty; external tilesets come from ReadFile. Parts of the map
+// the game has no use for (extra layers, object layers) are left out, each
+// with a line in Warnings. Raises ETiledError, M untouched, for a map the
+// game cannot take.
+void ReadTiledMap(TMap& M, const std::string& Text, bool Json, const TTiledFileReader& ReadFile,
+                  std::vector<std::string>& Warnings);
+
+// Reads the Tiled map file FileName (".tmj" as JSON, otherwise TMX) with its
+// tilesets from beside it. Raises EFOpenError for a file that cannot be read,
+// ETiledError as ReadTiledMap.
+void LoadTiledMap(TMap& M, const std::string& FileName, std::vector<std::string>& Warnings);
+
+// Writes M in the game's level format as OutName, so LoadMap reads it back to
+// the same record. Raises EFOpenError when it cannot be written.
+void WriteLevelFile(const TMap& M, const std::string& OutName);
+
+// ---- Files -------------------------------------------------------------------------
+
+// The folder part of FileName ('\' read as '/'), with its trailing '/', or "".
+std::string FolderOf(const std::string& FileName);
+// Writes Bytes as the whole file Path. Raises EFOpenError ("Cannot create
+// file ...") when it cannot be created or written.
+void WriteWholeFile(const std::string& Path, const std::string& Bytes);

@@ -1,0 +1,107 @@
+// Starts a program on the X server of DISPLAY and measures it from outside:
+// the time from its start to the first time screen pixel (X, Y) shows
+// RRGGBB (its first painted frame), then the CPU time all its threads use
+// in the SECONDS that follow; then closes it with SIGTERM.
+//   process_probe SECONDS X Y RRGGBB PROGRAM [ARGUMENT...]
+// Prints "LAUNCH_US CPU_US"; exit status 1 when the pixel never shows (10 s)
+// or the program ends early, 2 on bad arguments or no display.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+long ScreenPixel(Display* D, int X, int Y) {
+  XImage* I = XGetImage(D, DefaultRootWindow(D), X, Y, 1, 1, AllPlanes, ZPixmap);
+  if (!I)
+    return -1;
+  long P = long(XGetPixel(I, 0, 0) & 0xFFFFFF);
+  XDestroyImage(I);
+  return P;
+}
+
+// Nanoseconds on a CPU of every thread of process Pid so far.
+long long CpuNs(pid_t Pid) {
+  long long Sum = 0;
+  std::error_code Ec;
+  for (const auto& T :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(Pid) + "/task", Ec)) {
+    std::ifstream In(T.path() / "schedstat");
+    long long Ns = 0;
+    if (In >> Ns)
+      Sum += Ns;
+  }
+  return Sum;
+}
+
+bool Ended(pid_t Pid) {
+  int Code;
+  return waitpid(Pid, &Code, WNOHANG) == Pid;
+}
+
+void Stop(pid_t Pid) {
+  kill(Pid, SIGTERM);
+  for (int I = 0; I < 50; ++I) {
+    if (Ended(Pid))
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  kill(Pid, SIGKILL);
+  int Code;
+  waitpid(Pid, &Code, 0);
+}
+
+} // namespace
+
+int main(int Argc, char** Argv) {
+  if (Argc < 6) {
+    std::fprintf(stderr, "usage: process_probe SECONDS X Y RRGGBB PROGRAM [ARGUMENT...]\n");
+    return 2;
+  }
+  const double Seconds = std::atof(Argv[1]);
+  const int X = std::atoi(Argv[2]), Y = std::atoi(Argv[3]);
+  const long Want = std::strtol(Argv[4], nullptr, 16);
+  Display* D = XOpenDisplay(nullptr);
+  if (!D) {
+    std::fprintf(stderr, "process_probe: cannot open the display\n");
+    return 2;
+  }
+  const TClock::time_point Start = TClock::now();
+  const pid_t Pid = fork();
+  if (Pid == 0) {
+    execv(Argv[5], Argv + 5);
+    std::_Exit(127);
+  }
+  while (ScreenPixel(D, X, Y) != Want) {
+    if (TClock::now() - Start > std::chrono::seconds(10) || Ended(Pid)) {
+      std::fprintf(stderr, "process_probe: %s never painted (%d, %d) %06lX\n", Argv[5], X, Y, Want);
+      Stop(Pid);
+      return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  const auto Launch = std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - Start);
+  const long long Cpu0 = CpuNs(Pid);
+  std::this_thread::sleep_for(std::chrono::duration<double>(Seconds));
+  const long long Cpu1 = CpuNs(Pid);
+  if (Ended(Pid)) {
+    std::fprintf(stderr, "process_probe: %s ended early\n", Argv[5]);
+    return 1;
+  }
+  Stop(Pid);
+  std::printf("%lld %lld\n", static_cast<long long>(Launch.count()), (Cpu1 - Cpu0) / 1000);
+  return 0;
+}

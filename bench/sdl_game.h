@@ -1,0 +1,23 @@
+// The game's drawing done the fastest natural SDL2 way, the peer of our
+// frame and background: every picture an SDL2 surface, keyed ones with
+// SDL_RLEACCEL, the frame composed straight onto the window's surface (no
+// buffer, no clear the background covers) and presented with
+// SDL_UpdateWindowSurface.
+#pragma once
+
+#include "bench/sdl_peer.h"
+
+// Makes the peer's surfaces from the running game's pictures (tiles, hero
+// strips keyed as their frames are, the marker) and its own BG surface.
+void MakeSdlGame();
+// The background of the view now shown (Map.ViewCol, Map.ViewRow), as
+// CreateBG composes it, in the peer's BG surface.
+void SdlCreateBG();
+// The peer's BG surface.
+SDL_Surface* SdlBG();
+// One frame onto Screen, an 800 x 600 window surface whose bands already
+// show the window colour: background, hero frame (the strip's animation
+// moves on as ours does), marker, clipped to the view as our buffer clips.
+void SdlFrame(SDL_Surface* Screen);
+// The peer's hero animation set back to ours.
+void SyncSdlAnimation();

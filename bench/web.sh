@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The web page's rows of the benchmark table (bench/web_bench.mjs): builds
+# the page and the native peer of the bench preset (installing what they
+# need), then measures the page in the system's Chromium.
+#   bench/web.sh [--check]
+# With --check the exit status is 1 when a target is missed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+scripts/deps.sh "${BENCH_PACKAGES[@]}"
+log=build/web-bench-build.log
+mkdir -p build
+{
+  ./web.sh --build &&
+    cmake --preset bench >/dev/null &&
+    cmake --build --preset bench --target web_peer bundled_data
+} >"$log" 2>&1 || { cat "$log"; exit 2; }
+exec node bench/web_bench.mjs build/web/site build/bench/out/web_peer "$@"

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game for /usr and writes the Debian
+# package build/package/tilewalk_VERSION_ARCH.deb, then prints its path.
+set -euo pipefail
+cd "$(dirname "$0")"
+. scripts/packages.sh
+scripts/deps.sh "${PACKAGE_PACKAGES[@]}"
+cmake --preset package >/dev/null
+cmake --build --preset package
+# CPack talks on stderr even when all goes well: its words are kept for a failure.
+if ! (cd build/package && cpack -G DEB >cpack.log 2>&1); then
+  cat build/package/cpack.log >&2
+  exit 1
+fi
+ls build/package/tilewalk_*.deb

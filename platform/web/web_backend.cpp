@@ -1,0 +1,254 @@
+#include "platform/web/web_backend.h"
+
+#include "platform/web/web_hooks.h"
+#include "platform/web/web_page.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct TPress {
+  TMouseButton Button;
+  TShiftState Shift;
+  int X;
+  int Y;
+};
+
+class TWebBackend : public TBackend {
+public:
+  ~TWebBackend() override;
+  bool OpenWindow(TApplication& App, TForm& Form, std::string& Why) override;
+  void CloseWindow() override;
+  std::int64_t NowUs() override;
+  void PumpEvents(TApplication& App, std::int64_t Until) override;
+  void Present(TForm& Form) override;
+  void ShowError(const std::string& Title, const std::string& Message) override;
+  bool HostRunsLoop() const override { return true; }
+
+  // A press from the page: queued, then handled at once in a pass of the loop.
+  void Press(const TPress& P);
+  // Test mode: the next N deadlines of the virtual clock, each one pass.
+  int RunFrames(int N);
+
+  double PresentMs = 0; // time spent presenting, for the measurements
+  int Presents = 0;
+  TShiftState LastShift; // of the last press, for the tests
+
+private:
+  // One pass of the loop, then the timeout for the next deadline.
+  void StepAndReschedule();
+  static void OnTimeout(void* Self);
+
+  TApplication* App = nullptr;
+  bool Open = false;
+  bool Virtual = false;
+  std::int64_t Clock = 0; // the virtual clock, microseconds
+  long Timeout = 0;       // the pending timeout's id, 0 for none
+  std::vector<TPress> Presses;
+  std::vector<std::uint32_t> Rgba; // the window's pixels as the canvas takes them
+  // What the canvas shows: the Surface as it was at Presented, PresentedW x
+  // PresentedH (0 x 0 before the first present).
+  TDamageStamp Presented = 0;
+  int PresentedW = 0;
+  int PresentedH = 0;
+};
+
+TWebBackend* Current = nullptr;
+
+bool TWebBackend::OpenWindow(TApplication& A, TForm& Form, std::string& Why) {
+  if (Form.Width <= 0 || Form.Height <= 0) {
+    Why = "the window has no size";
+    return false;
+  }
+  App = &A;
+  Open = true;
+  Virtual = WebTestMode();
+  Clock = 0;
+  Presses.reserve(8);
+  WebOpenCanvas(Form.Width, Form.Height);
+  // The first pass is the application's own (Run); the loop goes on from a
+  // timeout, once Run has returned to the browser.
+  if (!Virtual)
+    Timeout = emscripten_set_timeout(OnTimeout, 0, this);
+  return true;
+}
+
+void TWebBackend::CloseWindow() {
+  if (Timeout)
+    emscripten_clear_timeout(Timeout);
+  Timeout = 0;
+  Open = false;
+  WebCloseCanvas();
+}
+
+TWebBackend::~TWebBackend() {
+  if (Open)
+    CloseWindow();
+  if (Current == this)
+    Current = nullptr;
+}
+
+std::int64_t TWebBackend::NowUs() {
+  if (Virtual)
+    return Clock;
+  return std::int64_t(emscripten_get_now() * 1000.0);
+}
+
+void TWebBackend::PumpEvents(TApplication& A, std::int64_t) {
+  // By index: a handler may terminate the application, which ends delivery.
+  for (std::size_t I = 0; I < Presses.size() && !A.Terminated; ++I)
+    A.MouseDown(*A.MainForm, Presses[I].Button, Presses[I].Shift, Presses[I].X, Presses[I].Y);
+  Presses.clear();
+}
+
+void TWebBackend::Present(TForm& Form) {
+  const TBitmap& S = Form.Surface;
+  if (S.Empty())
+    return;
+  double Start = emscripten_get_now();
+  int W = S.Width();
+  int H = S.Height();
+  // Only the rectangles the Surface changed in since the last present; all
+  // of it the first time, after a resize, or when the changes are no longer
+  // known. (Converting and putting the whole 800 x 600 window took 0.6 ms a
+  // frame in Chromium, eight times the frame itself.)
+  TDamage D;
+  if (W != PresentedW || H != PresentedH)
+    D.All = true;
+  else
+    S.DamageSince(Presented, D);
+  Presented = DamageNow();
+  PresentedW = W;
+  PresentedH = H;
+  if (!D.All && D.Count == 0)
+    return;
+  if (D.All) {
+    D.Count = 1;
+    D.Rects[0] = TRect{0, 0, W, H};
+  }
+  Rgba.resize(std::size_t(W) * std::size_t(H));
+  for (int I = 0; I < D.Count; ++I) {
+    TRect& R = D.Rects[std::size_t(I)];
+    R = TRect{std::max(R.Left, 0), std::max(R.Top, 0), std::min(R.Right, W), std::min(R.Bottom, H)};
+    // XRGB8888 words become the canvas's R, G, B, A bytes, A opaque (the
+    // canvas would otherwise blend with what is behind it).
+    for (int Y = R.Top; Y < R.Bottom; ++Y) {
+      const TColor* Row = S.ScanLine(Y);
+      std::uint32_t* To = Rgba.data() + std::size_t(Y) * std::size_t(W);
+      for (int X = R.Left; X < R.Right; ++X) {
+        std::uint32_t V = Row[X];
+        To[X] = 0xFF000000u | (V & 0xFFu) << 16 | (V & 0xFF00u) | (V >> 16 & 0xFFu);
+      }
+    }
+  }
+  WebPutPixels(Rgba.data(), W, H, &D.Rects[0].Left, D.Count);
+  PresentMs += emscripten_get_now() - Start;
+  ++Presents;
+}
+
+void TWebBackend::ShowError(const std::string& Title, const std::string& Message) {
+  WebShowError(Title.c_str(), Message.c_str());
+}
+
+void TWebBackend::Press(const TPress& P) {
+  if (!Open || App->Terminated)
+    return;
+  Presses.push_back(P);
+  LastShift = P.Shift;
+  if (Virtual)
+    App->Step();
+  else
+    StepAndReschedule();
+}
+
+int TWebBackend::RunFrames(int N) {
+  if (!Open || !Virtual)
+    return 0;
+  int Ticks = 0;
+  for (int I = 0; I < N && !App->Terminated; ++I) {
+    std::int64_t Next = App->NextDeadline();
+    if (Next == TTimerSchedule::NoDeadline)
+      break;
+    Clock = Next;
+    Ticks += App->Step();
+  }
+  return Ticks;
+}
+
+void TWebBackend::StepAndReschedule() {
+  if (Timeout)
+    emscripten_clear_timeout(Timeout);
+  Timeout = 0;
+  App->Step();
+  std::int64_t Next = App->NextDeadline();
+  if (App->Terminated || Next == TTimerSchedule::NoDeadline)
+    return;
+  // Rounded up to whole milliseconds: a timeout that ends just before the
+  // deadline would find nothing due and cost a pass for nothing.
+  double Wait = std::ceil(double(Next - NowUs()) / 1000.0);
+  Timeout = emscripten_set_timeout(OnTimeout, Wait > 0 ? Wait : 0, this);
+}
+
+void TWebBackend::OnTimeout(void* Self) {
+  TWebBackend& B = *static_cast<TWebBackend*>(Self);
+  B.Timeout = 0;
+  B.StepAndReschedule();
+}
+
+TMouseButton ButtonOf(int Dom, bool& Known) {
+  Known = Dom >= 0 && Dom <= 2;
+  return Dom == 1 ? mbMiddle : Dom == 2 ? mbRight : mbLeft;
+}
+
+} // namespace
+
+std::unique_ptr<TBackend> MakeWebBackend() {
+  auto B = std::make_unique<TWebBackend>();
+  Current = B.get();
+  return B;
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tilewalk_web_press(int Button, int X, int Y, int Clicks, int Mods) {
+  bool Known = false;
+  TMouseButton B = ButtonOf(Button, Known);
+  if (!Current || !Known)
+    return;
+  // As the desktop marks it: the second press of a double click, not a third.
+  TShiftState Shift = PressShift(B, Clicks == 2);
+  if (Mods & 1)
+    Shift.Include(ssShift);
+  if (Mods & 2)
+    Shift.Include(ssCtrl);
+  if (Mods & 4)
+    Shift.Include(ssAlt);
+  Current->Press(TPress{B, Shift, X, Y});
+}
+
+EMSCRIPTEN_KEEPALIVE int tilewalk_test_frames(int N) {
+  return Current ? Current->RunFrames(N) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE double tilewalk_present_ms() {
+  return Current ? Current->PresentMs : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tilewalk_presents() {
+  return Current ? Current->Presents : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tilewalk_last_press_shift() {
+  int Bits = 0;
+  for (int I = ssShift; I <= ssDouble; ++I)
+    if (Current && Current->LastShift.Contains(TShiftStateItem(I)))
+      Bits |= 1 << I;
+  return Bits;
+}
+}

@@ -1,0 +1,22 @@
+// What the page's scripts may call in the running program (exported from
+// the module as Module._name).
+#pragma once
+
+extern "C" {
+// A press on the canvas at canvas pixel (X, Y): Button 0 left, 1 middle,
+// 2 right (the DOM's numbering); Clicks the DOM's click count (2 marks a
+// double click); Mods bit 0 Shift, 1 Ctrl, 2 Alt.
+void tilewalk_web_press(int Button, int X, int Y, int Clicks, int Mods);
+// With the virtual clock ("?test"): moves it to each of the next N timer
+// deadlines in turn and runs the loop there; the number of ticks delivered
+// (0 when no window is shown or no timer runs).
+int tilewalk_test_frames(int N);
+// Milliseconds spent presenting since the page loaded (converting the
+// window's pixels and putting them on the canvas).
+double tilewalk_present_ms();
+// The number of presents since the page loaded.
+int tilewalk_presents();
+// The Shift the last press was delivered with: bit I set for each
+// TShiftStateItem I it holds (0 before the first press).
+int tilewalk_last_press_shift();
+}

@@ -1,0 +1,285 @@
+// Files on Windows: names are UTF-8 inside the program and wide at every
+// system call, '\' stays the separator, and the system's error codes become
+// the C library's errno values the rest of the program reports, so a level
+// or picture that cannot be read gives the same numbers and texts as on Linux.
+#include "platform/files.h"
+
+#include "platform/errors.h"
+#include "platform/win32/wide.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+std::string FolderOverride;
+
+bool IsSeparator(char C) {
+  return C == '\\' || C == '/';
+}
+
+// The running executable's full name; empty when the system cannot say.
+std::string ExecutablePath() {
+  std::wstring Name(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD Got = GetModuleFileNameW(nullptr, Name.data(), DWORD(Name.size()));
+    if (Got == 0)
+      return {};
+    if (Got < Name.size()) {
+      Name.resize(Got);
+      return Utf8(Name);
+    }
+    // Truncated: a long name behind a \\?\ prefix; the system caps it at 32767.
+    if (Name.size() >= 32768)
+      return {};
+    Name.resize(Name.size() * 2);
+  }
+}
+
+// The errno value for a system error code, as the POSIX calls would set it:
+// a missing folder on the way is ENOENT too, which the level reader tells
+// apart from a missing file by looking for the folder, as on Linux.
+int ErrnoOf(DWORD Code) {
+  switch (Code) {
+  case ERROR_FILE_NOT_FOUND:
+  case ERROR_PATH_NOT_FOUND:
+  case ERROR_INVALID_DRIVE:
+  case ERROR_BAD_NETPATH:
+  case ERROR_BAD_NET_NAME:
+    return ENOENT;
+  case ERROR_INVALID_NAME:
+  case ERROR_BAD_PATHNAME:
+  case ERROR_DIRECTORY:
+    return ENOTDIR;
+  case ERROR_TOO_MANY_OPEN_FILES:
+    return EMFILE;
+  case ERROR_ACCESS_DENIED:
+  case ERROR_SHARING_VIOLATION:
+  case ERROR_LOCK_VIOLATION:
+  case ERROR_WRITE_PROTECT:
+    return EACCES;
+  case ERROR_NOT_ENOUGH_MEMORY:
+  case ERROR_OUTOFMEMORY:
+    return ENOMEM;
+  case ERROR_DISK_FULL:
+  case ERROR_HANDLE_DISK_FULL:
+    return ENOSPC;
+  case ERROR_FILENAME_EXCED_RANGE:
+    return ENAMETOOLONG;
+  case ERROR_FILE_EXISTS:
+  case ERROR_ALREADY_EXISTS:
+    return EEXIST;
+  default:
+    return EIO;
+  }
+}
+
+// Owns a system handle and closes it on the way out.
+class THandle {
+public:
+  explicit THandle(HANDLE H) : H(H) {}
+  THandle(const THandle&) = delete;
+  THandle& operator=(const THandle&) = delete;
+  ~THandle() {
+    if (H != INVALID_HANDLE_VALUE)
+      CloseHandle(H);
+  }
+  HANDLE Get() const { return H; }
+  HANDLE Release() { return std::exchange(H, INVALID_HANDLE_VALUE); }
+
+private:
+  HANDLE H;
+};
+
+} // namespace
+
+std::string ProgramFolder() {
+  if (!FolderOverride.empty())
+    return FolderOverride;
+  std::string Exe = ExecutablePath();
+  std::string::size_type Sep = Exe.find_last_of("\\/");
+  if (Sep == std::string::npos)
+    return ".\\";
+  return Exe.substr(0, Sep + 1);
+}
+
+std::string ExecutableName() {
+  std::string Exe = ExecutablePath();
+  std::string::size_type Sep = Exe.find_last_of("\\/");
+  std::string Name = Sep == std::string::npos ? Exe : Exe.substr(Sep + 1);
+  // "tilewalk.exe" is shown as "tilewalk", the name a player knows it by
+  // and the one the Linux build shows.
+  if (Name.size() > 4 && _stricmp(Name.c_str() + Name.size() - 4, ".exe") == 0)
+    Name.resize(Name.size() - 4);
+  return Name.empty() ? std::string("tilewalk") : Name;
+}
+
+void SetProgramFolder(const std::string& Folder) {
+  FolderOverride = Folder;
+  if (!FolderOverride.empty() && !IsSeparator(FolderOverride.back()))
+    FolderOverride += '\\';
+}
+
+std::string SystemPath(const std::string& Name) {
+  // Windows takes both separators as they are.
+  return Name;
+}
+
+bool FileExists(const std::string& Name) {
+  DWORD A = GetFileAttributesW(Wide(Name).c_str());
+  return A != INVALID_FILE_ATTRIBUTES && !(A & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
+bool FolderExists(const std::string& Name) {
+  DWORD A = GetFileAttributesW(Wide(Name).c_str());
+  return A != INVALID_FILE_ATTRIBUTES && (A & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string ExpandFileName(const std::string& Name) {
+  std::wstring W = Wide(Name);
+  DWORD Need = GetFullPathNameW(W.c_str(), 0, nullptr, nullptr);
+  if (Need == 0)
+    return Name;
+  std::wstring Full(Need, L'\0');
+  DWORD Got = GetFullPathNameW(W.c_str(), Need, Full.data(), nullptr);
+  if (Got == 0 || Got >= Need)
+    return Name;
+  Full.resize(Got);
+  return Utf8(Full);
+}
+
+std::string SystemErrorText(int ErrorNumber) {
+  // The C runtime's texts are the C library's own for the common numbers
+  // ("No such file or directory", "Permission denied", "Is a directory").
+  return std::strerror(ErrorNumber);
+}
+
+TFileHandle::~TFileHandle() {
+  if (Fd >= 0)
+    ::_close(Fd);
+}
+
+namespace {
+
+[[noreturn]] void CannotOpen(const std::string& Name, int Err) {
+  throw EFOpenError("Cannot open file \"" + ExpandFileName(Name) + "\". " + SystemErrorText(Err));
+}
+
+} // namespace
+
+int OpenForReading(const std::string& Path) {
+  // FILE_FLAG_BACKUP_SEMANTICS lets a folder open, so that it is told apart
+  // (EISDIR) from a file the system refuses.
+  THandle H(CreateFileW(
+      Wide(Path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (H.Get() == INVALID_HANDLE_VALUE) {
+    errno = ErrnoOf(GetLastError());
+    return -1;
+  }
+  DWORD Type = GetFileType(H.Get());
+  if (Type == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION Info{};
+    if (!GetFileInformationByHandle(H.Get(), &Info)) {
+      errno = ErrnoOf(GetLastError());
+      return -1;
+    }
+    if (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      errno = EISDIR;
+      return -1;
+    }
+  } else if (Type != FILE_TYPE_PIPE) {
+    // A console or NUL could feed bytes forever; only files and pipes hold data.
+    errno = EACCES;
+    return -1;
+  }
+  int Fd = _open_osfhandle(reinterpret_cast<intptr_t>(H.Get()), _O_RDONLY | _O_BINARY);
+  if (Fd < 0) {
+    errno = EMFILE;
+    return -1;
+  }
+  H.Release();
+  return Fd;
+}
+
+TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit) {
+  TFileHandle F(OpenForReading(SystemPath(Name)));
+  if (F.Get() < 0)
+    CannotOpen(Name, errno);
+  HANDLE H = reinterpret_cast<HANDLE>(_get_osfhandle(F.Get()));
+  LARGE_INTEGER Size{};
+  bool IsFile = GetFileType(H) == FILE_TYPE_DISK && GetFileSizeEx(H, &Size);
+  // A file is read in one piece of its own size; a pipe grows its buffer as
+  // bytes come, up to the same bound.
+  std::size_t Capacity = IsFile ? std::size_t(std::min<std::uint64_t>(
+                                      std::uint64_t(Size.QuadPart) + 1, std::uint64_t(Limit)))
+                                : std::size_t(1) << 16;
+  Capacity = std::max<std::size_t>(Capacity, 1);
+  TFileBytes B{std::make_unique_for_overwrite<std::uint8_t[]>(Capacity), 0};
+  while (B.Size < Limit) {
+    if (B.Size == Capacity) {
+      std::size_t Grown = std::min(Capacity * 2, Limit);
+      auto Bigger = std::make_unique_for_overwrite<std::uint8_t[]>(Grown);
+      std::memcpy(Bigger.get(), B.Data.get(), B.Size);
+      B.Data = std::move(Bigger);
+      Capacity = Grown;
+    }
+    DWORD Want = DWORD(std::min<std::size_t>(Capacity - B.Size, 1u << 30));
+    DWORD Got = 0;
+    if (!ReadFile(H, B.Data.get() + B.Size, Want, &Got, nullptr)) {
+      // A pipe whose writer has gone has simply ended.
+      if (GetLastError() == ERROR_BROKEN_PIPE)
+        break;
+      throw EReadError();
+    }
+    if (Got == 0)
+      break;
+    B.Size += Got;
+  }
+  return B;
+}
+
+namespace {
+
+// Writes Bytes as the whole file Path; false, with the error number in
+// Errno, when it cannot. Not yet whole-or-nothing as the POSIX writer is.
+bool WriteWholeFile(const std::string& Path, std::span<const std::uint8_t> Bytes, int& Errno) {
+  THandle H(CreateFileW(Wide(Path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (H.Get() == INVALID_HANDLE_VALUE) {
+    Errno = ErrnoOf(GetLastError());
+    return false;
+  }
+  std::size_t Done = 0;
+  while (Done < Bytes.size()) {
+    DWORD Want = DWORD(std::min<std::size_t>(Bytes.size() - Done, 1u << 30));
+    DWORD Put = 0;
+    if (!WriteFile(H.Get(), Bytes.data() + Done, Want, &Put, nullptr) || Put == 0) {
+      Errno = ErrnoOf(GetLastError());
+      return false;
+    }
+    Done += Put;
+  }
+  if (!CloseHandle(H.Release())) {
+    Errno = ErrnoOf(GetLastError());
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes) {
+  int Errno = 0;
+  if (!WriteWholeFile(Path, Bytes, Errno)) {
+    const std::string Reason = SystemErrorText(Errno);
+    throw EFOpenError("Cannot create file \"" + Printable(ExpandFileName(Path)) + "\". " + Reason,
+                      Reason);
+  }
+}

@@ -1,0 +1,213 @@
+#include "platform/win32/win32_backend.h"
+
+#include "platform/win32/wide.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include <windows.h>
+#include <windowsx.h>
+
+#include <mmsystem.h>
+
+namespace {
+
+const wchar_t ClassName[] = L"TMainForm";
+
+class TWin32Backend;
+
+// The one backend whose window the window procedure serves.
+TWin32Backend* Current = nullptr;
+
+class TWin32Backend : public TBackend {
+public:
+  TWin32Backend() {
+    QueryPerformanceFrequency(&Frequency);
+    QueryPerformanceCounter(&Origin);
+    Current = this;
+  }
+  ~TWin32Backend() override {
+    CloseWindow();
+    if (Current == this)
+      Current = nullptr;
+  }
+
+  bool OpenWindow(TApplication& App, TForm& Form, std::string& Why) override;
+  void CloseWindow() override;
+  std::int64_t NowUs() override;
+  void PumpEvents(TApplication& App, std::int64_t Until) override;
+  void Present(TForm& Form) override;
+  void ShowError(const std::string& Title, const std::string& Message) override;
+
+  // The window procedure's work for our window; false for messages left to
+  // DefWindowProcW.
+  bool Handle(UINT Msg, WPARAM W, LPARAM L);
+
+private:
+  void Press(TMouseButton Button, bool Double, WPARAM W, LPARAM L);
+
+  LARGE_INTEGER Frequency{};
+  LARGE_INTEGER Origin{};
+  HWND Window = nullptr;
+  TForm* Shown = nullptr;
+  TApplication* App = nullptr; // set while the window is open
+  bool FineTimer = false;
+};
+
+LRESULT CALLBACK WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) {
+  if (Current && Current->Handle(Msg, W, L))
+    return 0;
+  return DefWindowProcW(Hwnd, Msg, W, L);
+}
+
+std::int64_t TWin32Backend::NowUs() {
+  LARGE_INTEGER C;
+  QueryPerformanceCounter(&C);
+  // Split so that the product cannot overflow however long the program runs.
+  std::int64_t D = C.QuadPart - Origin.QuadPart, F = Frequency.QuadPart;
+  return D / F * 1000000 + D % F * 1000000 / F;
+}
+
+bool TWin32Backend::OpenWindow(TApplication& A, TForm& Form, std::string& Why) {
+  HINSTANCE Instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW C{};
+  C.cbSize = sizeof C;
+  C.style = CS_DBLCLKS;
+  C.lpfnWndProc = WindowProc;
+  C.hInstance = Instance;
+  C.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+  C.lpszClassName = ClassName;
+  if (!RegisterClassExW(&C) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    Why = "cannot register the window class (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  // Left, Top, Width and Height are the whole window's when it has no
+  // frame, and the client area's otherwise.
+  DWORD Style = Form.BorderStyle == bsNone ? WS_POPUP : WS_OVERLAPPEDWINDOW;
+  RECT R{Form.Left, Form.Top, Form.Left + Form.Width, Form.Top + Form.Height};
+  if (Form.BorderStyle != bsNone)
+    AdjustWindowRectEx(&R, Style, FALSE, WS_EX_APPWINDOW);
+  // WS_EX_APPWINDOW: a taskbar button for the frameless window, and under
+  // Wine a window the X window manager knows (its name, its close button).
+  Window = CreateWindowExW(WS_EX_APPWINDOW, ClassName, Wide(Form.Caption).c_str(), Style, Form.Left,
+                           Form.Top, R.right - R.left, R.bottom - R.top, nullptr, nullptr, Instance,
+                           nullptr);
+  if (!Window) {
+    Why = "cannot create the window (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  Shown = &Form;
+  App = &A;
+  // Waits end within a millisecond of their deadline instead of the
+  // system's default 15.6 ms tick.
+  FineTimer = timeBeginPeriod(1) == TIMERR_NOERROR;
+  ShowWindow(Window, SW_SHOWNORMAL);
+  return true;
+}
+
+void TWin32Backend::CloseWindow() {
+  if (!Window)
+    return;
+  HWND W = std::exchange(Window, nullptr);
+  Shown = nullptr;
+  App = nullptr;
+  DestroyWindow(W);
+  if (FineTimer)
+    timeEndPeriod(1);
+  FineTimer = false;
+}
+
+void TWin32Backend::PumpEvents(TApplication& A, std::int64_t Until) {
+  std::int64_t Now = NowUs();
+  if (Until > Now) {
+    // Rounded up, so that the wait never ends just before the deadline and spins.
+    DWORD Ms = Until == TTimerSchedule::NoDeadline
+                   ? INFINITE
+                   : DWORD(std::min<std::int64_t>((Until - Now + 999) / 1000, 0x7FFFFFFF));
+    MsgWaitForMultipleObjectsEx(0, nullptr, Ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+  MSG M;
+  while (!A.Terminated && PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&M);
+    DispatchMessageW(&M);
+  }
+}
+
+void TWin32Backend::Press(TMouseButton Button, bool Double, WPARAM W, LPARAM L) {
+  TShiftState Shift = PressShift(Button, Double);
+  if (W & MK_SHIFT)
+    Shift.Include(ssShift);
+  if (W & MK_CONTROL)
+    Shift.Include(ssCtrl);
+  if (GetKeyState(VK_MENU) < 0)
+    Shift.Include(ssAlt);
+  App->MouseDown(*Shown, Button, Shift, GET_X_LPARAM(L), GET_Y_LPARAM(L));
+}
+
+bool TWin32Backend::Handle(UINT Msg, WPARAM W, LPARAM L) {
+  if (!App || !Shown)
+    return false;
+  switch (Msg) {
+  case WM_PAINT: {
+    // The application repaints the whole window on its next pass; the
+    // damage is settled here so the system stops asking.
+    PAINTSTRUCT P;
+    BeginPaint(Window, &P);
+    EndPaint(Window, &P);
+    App->RequestPaint();
+    return true;
+  }
+  case WM_ERASEBKGND:
+    return true; // every paint covers the whole window itself
+  case WM_LBUTTONDOWN:
+  case WM_LBUTTONDBLCLK:
+    Press(mbLeft, Msg == WM_LBUTTONDBLCLK, W, L);
+    return true;
+  case WM_RBUTTONDOWN:
+  case WM_RBUTTONDBLCLK:
+    Press(mbRight, Msg == WM_RBUTTONDBLCLK, W, L);
+    return true;
+  case WM_MBUTTONDOWN:
+  case WM_MBUTTONDBLCLK:
+    Press(mbMiddle, Msg == WM_MBUTTONDBLCLK, W, L);
+    return true;
+  case WM_CLOSE:
+    // The window stays until the loop has ended; CloseWindow destroys it.
+    App->CloseMainForm();
+    return true;
+  default:
+    return false;
+  }
+}
+
+void TWin32Backend::Present(TForm& Form) {
+  TBitmap& S = Form.Surface;
+  if (!Window || S.Empty())
+    return;
+  // The surface's XRGB8888 words are a top-down 32-bit DIB as they lie.
+  BITMAPINFO B{};
+  B.bmiHeader.biSize = sizeof B.bmiHeader;
+  B.bmiHeader.biWidth = S.Width();
+  B.bmiHeader.biHeight = -S.Height();
+  B.bmiHeader.biPlanes = 1;
+  B.bmiHeader.biBitCount = 32;
+  B.bmiHeader.biCompression = BI_RGB;
+  HDC Dc = GetDC(Window);
+  if (!Dc)
+    return;
+  SetDIBitsToDevice(Dc, 0, 0, DWORD(S.Width()), DWORD(S.Height()), 0, 0, 0, UINT(S.Height()),
+                    S.ScanLine(0), &B, DIB_RGB_COLORS);
+  ReleaseDC(Window, Dc);
+}
+
+void TWin32Backend::ShowError(const std::string& Title, const std::string& Message) {
+  MessageBoxW(Window, Wide(Message).c_str(), Wide(Title).c_str(), MB_OK | MB_ICONERROR);
+}
+
+} // namespace
+
+std::unique_ptr<TBackend> MakeWin32Backend() {
+  return std::make_unique<TWin32Backend>();
+}

@@ -1,0 +1,19 @@
+// The Windows desktop window system on the plain Win32 API: a real window of
+// the window class TMainForm, its mouse presses, close request and error box.
+//
+// The application's loop waits in MsgWaitForMultipleObjects until the next
+// timer deadline (timer_schedule.h), with the system timer at 1 ms so that a
+// wait ends on time. WM_PAINT asks the application for a repaint, which it
+// delivers as every backend's: the form's colour, then OnPaint; the pixels go
+// to the window with SetDIBitsToDevice from the 32-bit surface. Presses
+// arrive as WM_*BUTTONDOWN, the second of a double click as WM_*BUTTONDBLCLK
+// (the class has CS_DBLCLKS) with ssDouble. WM_CLOSE (the window manager's
+// close, Alt+F4) closes the main form. The error box is MessageBoxW.
+#pragma once
+
+#include "platform/forms.h"
+
+#include <memory>
+
+// The Win32 window system, for TApplication::Initialize.
+std::unique_ptr<TBackend> MakeWin32Backend();

@@ -1,0 +1,157 @@
+// Copying only what changed must show what copying everything shows: the
+// bundled level is played twice from the same script, once with the damage
+// tracking and once with every whole-image copy done in full, and the
+// window is compared after every event.
+#include "game/game.h"
+#include "platform/headless/headless.h"
+#include "tests/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One event of a script: a tick, a repaint or a press.
+struct TEvent {
+  enum { Tick, Paint, Press } Kind = Tick;
+  TMouseButton Button = mbLeft;
+  int X = 0, Y = 0;
+  bool Double = false;
+};
+
+// The events of a replay script (tick, paint, press; N expanded).
+std::vector<TEvent> ReadScript(const std::string& File) {
+  std::ifstream In(File);
+  EXPECT_TRUE(In) << File;
+  std::vector<TEvent> Events;
+  std::string Line;
+  while (std::getline(In, Line)) {
+    std::istringstream Words(Line);
+    std::string Command, Button;
+    Words >> Command;
+    if (Command.empty() || Command[0] == '#')
+      continue;
+    TEvent E;
+    if (Command == "press") {
+      std::string Double;
+      Words >> Button >> E.X >> E.Y >> Double;
+      E.Kind = TEvent::Press;
+      E.Button = Button == "left" ? mbLeft : Button == "right" ? mbRight : mbMiddle;
+      E.Double = Double == "double";
+      Events.push_back(E);
+      continue;
+    }
+    int N = 1;
+    Words >> N;
+    EXPECT_TRUE(Command == "tick" || Command == "paint") << Line;
+    E.Kind = Command == "paint" ? TEvent::Paint : TEvent::Tick;
+    Events.insert(Events.end(), std::size_t(N), E);
+  }
+  return Events;
+}
+
+// Count events drawn from Seed: mostly ticks, presses of every button
+// anywhere in the window (a left press far right walks the hero on through
+// the screens), now and then a repaint or a double click.
+std::vector<TEvent> RandomScript(unsigned Seed, int Count) {
+  std::mt19937 Random(Seed);
+  std::vector<TEvent> Events;
+  for (int I = 0; I < Count; ++I) {
+    const unsigned Roll = Random() % 100;
+    TEvent E;
+    if (Roll < 8) {
+      E.Kind = TEvent::Press;
+      E.Button = Roll < 5 ? mbLeft : Roll < 7 ? mbRight : mbMiddle;
+      E.X = int(Random() % 800);
+      E.Y = int(Random() % 600);
+      E.Double = Random() % 4 == 0;
+    } else if (Roll < 10) {
+      E.Kind = TEvent::Paint;
+    }
+    Events.push_back(E);
+  }
+  return Events;
+}
+
+// A digest of the window's pixels (four lanes, so it keeps up with the frames).
+std::uint64_t Digest(const TBitmap& Window) {
+  const std::span<const std::uint32_t> P = Window.Pixels();
+  std::uint64_t H[4] = {1, 2, 3, 4};
+  std::size_t I = 0;
+  for (; I + 4 <= P.size(); I += 4)
+    for (int L = 0; L < 4; ++L)
+      H[L] = (H[L] + P[I + L]) * 0x9E3779B97F4A7C15ull;
+  for (; I < P.size(); ++I)
+    H[0] = (H[0] + P[I]) * 0x9E3779B97F4A7C15ull;
+  return H[0] ^ (H[1] << 1) ^ (H[2] << 2) ^ (H[3] << 3);
+}
+
+// Plays Events on the bundled level and gives the window's digest after the
+// first paint and after every event.
+std::vector<std::uint64_t> Play(const std::vector<TEvent>& Events, bool Tracking) {
+  DamageTracking = Tracking;
+  Application.Reset();
+  ResetGame();
+  std::ostringstream Errors;
+  auto Backend = std::make_unique<THeadlessBackend>(Errors);
+  THeadlessBackend& Window = *Backend;
+  Application.Initialize(std::move(Backend));
+  Application.CreateForm(MainForm);
+  EXPECT_EQ(Application.Run(), 0) << Errors.str();
+  std::vector<std::uint64_t> Seen{Digest(MainForm->Surface)};
+  for (const TEvent& E : Events) {
+    if (E.Kind == TEvent::Tick)
+      Window.Tick();
+    else if (E.Kind == TEvent::Paint)
+      Window.Paint();
+    else
+      Window.Press(E.Button, E.X, E.Y, E.Double);
+    Seen.push_back(Digest(MainForm->Surface));
+  }
+  EXPECT_EQ(Errors.str(), "");
+  Application.Reset();
+  ResetGame();
+  DamageTracking = true;
+  return Seen;
+}
+
+// The first event after which the two windows differ, or -1.
+int FirstDifference(const std::vector<TEvent>& Events) {
+  const std::vector<std::uint64_t> Tracked = Play(Events, true);
+  const std::vector<std::uint64_t> Full = Play(Events, false);
+  for (std::size_t I = 0; I < Tracked.size() && I < Full.size(); ++I)
+    if (Tracked[I] != Full[I])
+      return int(I);
+  return Tracked.size() == Full.size() ? -1 : int(std::min(Tracked.size(), Full.size()));
+}
+
+class DamageTest : public ::testing::Test {
+protected:
+  // The game runs in the folder of the bundled data, as it is shipped.
+  TChangeDir In{TILEWALK_OUT};
+  TProgramFolder Program{TILEWALK_OUT};
+};
+
+TEST_F(DamageTest, ScriptsShowTheSameWindowAsAFullRedraw) {
+  for (const char* Script : {"walkthrough.replay", "platforms.replay"}) {
+    const std::vector<TEvent> Events = ReadScript(std::string(TILEWALK_SCRIPTS "/") + Script);
+    ASSERT_GT(Events.size(), 100u) << Script;
+    EXPECT_EQ(FirstDifference(Events), -1) << Script << ": event index (0 is the first paint)";
+  }
+}
+
+TEST_F(DamageTest, RandomScriptsShowTheSameWindowAsAFullRedraw) {
+  for (unsigned Seed : {1u, 2u, 3u, 4u}) {
+    const std::vector<TEvent> Events = RandomScript(Seed, 1000);
+    EXPECT_EQ(FirstDifference(Events), -1) << "seed " << Seed;
+  }
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// Whole-file writes and the message form of names: what the tools' outputs
+// and every error message rest on.
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "tests/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::uint8_t> NewBytes(100'000, 7);
+
+// The names in Folder, sorted.
+std::vector<std::string> Names(const fs::path& Folder) {
+  std::vector<std::string> N;
+  for (const auto& E : fs::directory_iterator(Folder))
+    N.push_back(E.path().filename().string());
+  std::sort(N.begin(), N.end());
+  return N;
+}
+
+TEST(WriteFileBytes, AFailedWriteKeepsTheOldFileAndLeavesNoScrap) {
+  TTempDir Dir;
+  std::string File = Dir.Write("out.bmp", "old");
+  try {
+    TFileSizeLimit Disk(4096);
+    WriteFileBytes(File, NewBytes);
+    ADD_FAILURE() << "no error";
+  } catch (const EFOpenError& E) {
+    EXPECT_EQ(E.Message(), "Cannot create file \"" + File + "\". File too large");
+    EXPECT_EQ(E.Reason, "File too large");
+  }
+  EXPECT_EQ(ReadFile(File), "old");
+  EXPECT_EQ(Names(Dir.Path), std::vector<std::string>{"out.bmp"});
+}
+
+TEST(WriteFileBytes, ReplacesTheFileWholeKeepingItsPermissionsAndLinks) {
+  TTempDir Dir;
+  std::string File = Dir.Write("real.bmp", "old");
+  ::chmod(File.c_str(), 0640);
+  fs::create_symlink("real.bmp", Dir / "link.bmp");
+  WriteFileBytes(Dir / "link.bmp", NewBytes);
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.bmp")) << "the link stays a link";
+  EXPECT_EQ(ReadFile(File).size(), NewBytes.size());
+  struct stat St {};
+  ASSERT_EQ(::stat(File.c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 0777, 0640u);
+  EXPECT_EQ(Names(Dir.Path), (std::vector<std::string>{"link.bmp", "real.bmp"}));
+}
+
+TEST(WriteFileBytes, ADeviceIsWrittenInPlaceAndAFolderIsRefused) {
+  EXPECT_NO_THROW(WriteFileBytes("/dev/null", NewBytes));
+  TTempDir Dir;
+  fs::create_directory(Dir / "folder");
+  EXPECT_THROW(WriteFileBytes(Dir / "folder", NewBytes), EFOpenError);
+  EXPECT_THROW(WriteFileBytes(Dir / "missing/out.bmp", NewBytes), EFOpenError);
+  EXPECT_EQ(Names(Dir.Path), std::vector<std::string>{"folder"});
+}
+
+TEST(Printable, ControlBytesAreEscapedAndTheRestKept) {
+  struct {
+    std::string Text, Expected;
+  } Rows[] = {
+      {"Data\\Tree.bmp", "Data\\Tree.bmp"},
+      {"a\x1b[2Jb", "a\\x1B[2Jb"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"line\r\nend\x7f", "line\\x0D\\x0Aend\\x7F"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+  };
+  for (const auto& R : Rows)
+    EXPECT_EQ(Printable(R.Text), R.Expected);
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+// The web page in the system's Chromium against the headless replay:
+//   node page_test.mjs SITE REPLAY DATA
+// SITE: the built site (build/web/site); REPLAY: tilewalk-replay; DATA: a
+// folder holding the bundled MainMap.map and Data/ (the replay runs there).
+// Each case prints "ok NAME" or "FAIL NAME: why"; the last line counts them.
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { canvasPixels, frames, launch, open, serve } from './harness.mjs';
+
+const [Site, Replay, Data] = process.argv.slice(2);
+if (!Site || !Replay || !Data) {
+  console.error('usage: node page_test.mjs SITE REPLAY DATA');
+  process.exit(2);
+}
+const Scratch = mkdtempSync(join(tmpdir(), 'tilewalk-web-'));
+
+// ---- The replay's side -----------------------------------------------------
+
+// Runs Script (lines) in Dir; its output and the pictures of its shots.
+function replay(Script, Dir = Data) {
+  let Shots = 0;
+  const Lines = Script.map((L) => (L === 'shot' ? `shot ${join(Scratch, `shot${++Shots}.bmp`)}` : L));
+  let Out;
+  try {
+    Out = execFileSync(Replay, ['--dir', Dir], { input: Lines.join('\n') + '\n', encoding: 'utf8' });
+  } catch (E) {
+    Out = E.stdout; // a failed start-up ends with status 1
+  }
+  const Pictures = [];
+  for (let I = 1; I <= Shots; ++I) Pictures.push(readBmp24(join(Scratch, `shot${I}.bmp`)));
+  return { Out, Pictures };
+}
+
+// A bottom-up 24-bit BMP as { Width, Height, Rgb } (rows top down).
+function readBmp24(File) {
+  const B = readFileSync(File);
+  const Off = B.readUInt32LE(10), W = B.readInt32LE(18), H = B.readInt32LE(22);
+  const Stride = (W * 3 + 3) & ~3;
+  const Rgb = Buffer.alloc(W * H * 3);
+  for (let Y = 0; Y < H; ++Y)
+    for (let X = 0; X < W; ++X) {
+      const S = Off + (H - 1 - Y) * Stride + X * 3, D = (Y * W + X) * 3;
+      Rgb[D] = B[S + 2]; Rgb[D + 1] = B[S + 1]; Rgb[D + 2] = B[S];
+    }
+  return { Width: W, Height: H, Rgb };
+}
+
+// Where the canvas and a replay shot differ: '' when they are the same.
+function difference(Canvas, Shot) {
+  if (Canvas.Width !== Shot.Width || Canvas.Height !== Shot.Height)
+    return `canvas ${Canvas.Width} x ${Canvas.Height}, shot ${Shot.Width} x ${Shot.Height}`;
+  let Count = 0, First = '';
+  for (let I = 0; I < Canvas.Width * Canvas.Height; ++I) {
+    const C = Canvas.Rgba.subarray(I * 4, I * 4 + 3), S = Shot.Rgb.subarray(I * 3, I * 3 + 3);
+    if (C[0] !== S[0] || C[1] !== S[1] || C[2] !== S[2] || Canvas.Rgba[I * 4 + 3] !== 255) {
+      if (!Count++) First = `(${I % Canvas.Width}, ${Math.floor(I / Canvas.Width)}) canvas ${[...Canvas.Rgba.subarray(I * 4, I * 4 + 4)]} shot ${[...S]}`;
+    }
+  }
+  return Count ? `${Count} pixels differ, first at ${First}` : '';
+}
+
+// ---- The browser's side ----------------------------------------------------
+
+// Runs Script on Page the way the replay does: "tick N" through the test
+// clock, "press BUTTON X Y" as a real click on the canvas (shown at Scale of
+// its size), "shot" reads the canvas.
+async function play(Page, Script, Scale = 1) {
+  const Box = await Page.locator('#canvas').boundingBox();
+  const Pictures = [];
+  for (const Line of Script) {
+    const [Word, A, B, C] = Line.split(' ');
+    if (Word === 'tick') await frames(Page, Number(A));
+    else if (Word === 'press')
+      await Page.mouse.click(Box.x + (Number(B) + 0.5) * Scale, Box.y + (Number(C) + 0.5) * Scale, { button: A });
+    else if (Word === 'shot') Pictures.push(await canvasPixels(Page));
+  }
+  return Pictures;
+}
+
+function navyBands(P) {
+  for (const Y of [0, 50, 99, 500, 599])
+    for (let X = 0; X < P.Width; ++X) {
+      const I = (Y * P.Width + X) * 4;
+      if (P.Rgba[I] !== 0 || P.Rgba[I + 1] !== 0 || P.Rgba[I + 2] !== 128) return `(${X}, ${Y}) is not navy`;
+    }
+  const Colours = new Set();
+  for (let I = 800 * 100 * 4; I < 800 * 500 * 4; I += 4) Colours.add(P.Rgba.readUInt32LE(I));
+  return Colours.size >= 8 ? '' : `the level shows only ${Colours.size} colours`;
+}
+
+// The page served with the pack changed by Change(metadata, data) (the
+// metadata sits in tilewalk.js), and the replay's data folder changed alike.
+async function damagedSite(Change) {
+  const Js = readFileSync(join(Site, 'tilewalk.js'), 'utf8');
+  const Pack = Buffer.from(readFileSync(join(Site, 'tilewalk.data')));
+  const NewJs = Change(Js, Pack);
+  return serve(Site, (Name, Bytes) => (Name === 'tilewalk.js' ? Buffer.from(NewJs) : Name === 'tilewalk.data' ? Pack : Bytes));
+}
+
+// A pack entry: [start, end) of the file Name in tilewalk.data.
+function entry(Js, Name) {
+  const M = Js.match(new RegExp(`"filename":"${Name}","start":(\\d+),"end":(\\d+)`));
+  return [Number(M[1]), Number(M[2])];
+}
+
+function dataCopy(Change) {
+  const Dir = mkdtempSync(join(Scratch, 'data-'));
+  cpSync(Data, Dir, { recursive: true });
+  Change(Dir);
+  return Dir;
+}
+
+// ---- Cases -----------------------------------------------------------------
+
+// After a walk, a jump and a screen advance (the hero is on screen 2 from frame 380).
+const Walkthrough = [
+  'press left 790 400', 'tick 100', 'shot',
+  'tick 64', 'press right 400 300', 'tick 5', 'shot',
+  'tick 96', 'press right 400 300', 'tick 120', 'shot',
+];
+
+const Browser = await launch();
+const Server = await serve(Site);
+let Passed = 0, Failed = 0;
+
+async function check(Name, Body) {
+  let Why;
+  try {
+    Why = await Body();
+  } catch (E) {
+    Why = String(E && E.stack || E);
+  }
+  if (Why) { ++Failed; console.log(`FAIL ${Name}: ${Why}`); }
+  else { ++Passed; console.log(`ok ${Name}`); }
+}
+
+await check('the page loads with no console error and shows the navy bands and the level', async () => {
+  const { Page, Errors } = await open(Browser, Server.Url);
+  await Page.waitForFunction(() => Module._tilewalk_presents() >= 5, null, { timeout: 10000 });
+  const Why = navyBands(await canvasPixels(Page));
+  await Page.close();
+  return Errors.length ? `console: ${Errors.join(' | ')}` : Why;
+});
+
+await check('frames after a walk, a jump and a screen advance are pixel-identical to the replay\'s shots', async () => {
+  const Want = replay(Walkthrough);
+  if (!/ViewCol=16/.test(Want.Out)) return 'the script no longer reaches screen 2';
+  const { Page, Errors } = await open(Browser, Server.Url + '?test');
+  const Got = await play(Page, Walkthrough);
+  await Page.close();
+  const Why = Got.map((P, I) => difference(P, Want.Pictures[I]) && `shot ${I + 1}: ${difference(P, Want.Pictures[I])}`).filter(Boolean);
+  return Errors.length ? `console: ${Errors.join(' | ')}` : Why.join('; ');
+});
+
+// A click, at full size and on a canvas shown at half its size, with the frame after it.
+for (const [Name, Scale, Button, X, Y] of [
+  ['a left click puts the marker\'s centre at the clicked pixel', 1, 'left', 437, 263],
+  ['a left click on the canvas shown at half size is mapped back to canvas pixels', 0.5, 'left', 610, 450],
+  ['a right click jumps, and no context menu opens', 1, 'right', 300, 300],
+]) {
+  await check(Name, async () => {
+    const Script = ['tick 80', `press ${Button} ${X} ${Y}`, 'tick 3', 'shot'];
+    const Want = replay(Script).Pictures[0];
+    const Without = replay(['tick 80', 'tick 3', 'shot']).Pictures[0];
+    const { Page } = await open(Browser, Server.Url + '?test');
+    await Page.evaluate((S) => {
+      document.getElementById('canvas').style.width = `${800 * S}px`;
+      window.addEventListener('contextmenu', (E) => { window.menuShown = !E.defaultPrevented; });
+    }, Scale);
+    const [Got] = await play(Page, Script, Scale);
+    const MenuShown = await Page.evaluate(() => window.menuShown);
+    await Page.close();
+    if (!difference(Got, Without)) return 'the click changed nothing';
+    if (Button === 'left') {
+      // The marker's cross: black through its centre, 12 pixels each way.
+      for (const [Dx, Dy] of [[0, 0], [-12, 0], [12, 0], [0, -12], [0, 12]]) {
+        const I = ((Y + Dy) * 800 + X + Dx) * 4;
+        if (Got.Rgba[I] || Got.Rgba[I + 1] || Got.Rgba[I + 2]) return `(${X + Dx}, ${Y + Dy}) is not the marker's black`;
+      }
+    }
+    if (MenuShown) return 'the context menu was not suppressed';
+    return difference(Got, Want);
+  });
+}
+
+// The Shift a press arrives with, as the desktop marks it: the second press
+// of a double click is ssDouble, a first or third is not; a held key joins.
+// Bits as TShiftStateItem numbers them: ssShift 0, ssCtrl 2, ssLeft 3,
+// ssRight 4, ssMiddle 5, ssDouble 6.
+for (const [Name, Button, Count, Key, Want] of [
+  ['a single left press is ssLeft', 'left', 1, null, 1 << 3],
+  ['the second press of a double click is marked ssDouble', 'left', 2, null, 1 << 3 | 1 << 6],
+  ['the third press of a triple click is not marked ssDouble', 'left', 3, null, 1 << 3],
+  ['a right double click is ssRight and ssDouble', 'right', 2, null, 1 << 4 | 1 << 6],
+  ['a middle press is ssMiddle', 'middle', 1, null, 1 << 5],
+  ['a press with Shift held holds ssShift', 'left', 1, 'Shift', 1 | 1 << 3],
+  ['a press with Control held holds ssCtrl', 'left', 1, 'Control', 1 << 2 | 1 << 3],
+]) {
+  await check(Name, async () => {
+    const { Page } = await open(Browser, Server.Url + '?test');
+    const Box = await Page.locator('#canvas').boundingBox();
+    if (Key) await Page.keyboard.down(Key);
+    await Page.mouse.click(Box.x + 300, Box.y + 300, { button: Button, clickCount: Count });
+    if (Key) await Page.keyboard.up(Key);
+    const Got = await Page.evaluate(() => Module._tilewalk_last_press_shift());
+    await Page.close();
+    return Got === Want ? '' : `the press had Shift bits ${Got.toString(2)}, not ${Want.toString(2)}`;
+  });
+}
+
+await check('a pack without Data/Tree.bmp plays as the desktop does without it (no error, white cells)', async () => {
+  const Want = replay(['tick 40', 'shot'], dataCopy((Dir) => rmSync(join(Dir, 'Data', 'Tree.bmp')))).Pictures[0];
+  const S = await damagedSite((Js) => Js.replace('"filename":"/Data/Tree.bmp"', '"filename":"/Data/Tree.gone"'));
+  const { Page, Errors } = await open(Browser, S.Url + '?test');
+  const [Got] = await play(Page, ['tick 40', 'shot']);
+  const Box = await Page.evaluate(() => document.getElementById('error').open);
+  await Page.close();
+  await S.Close();
+  if (Box) return 'an error box opened';
+  if (!difference(Got, replay(['tick 40', 'shot']).Pictures[0])) return 'the trees are still drawn';
+  return Errors.length ? `console: ${Errors.join(' | ')}` : difference(Got, Want);
+});
+
+// A start-up that fails: the error box holds the desktop's message under the
+// program's name, and no frame runs after it (watched on the real clock).
+for (const [Name, Damage, DamageData] of [
+  ['a damaged Data/Tree.bmp shows the desktop\'s error in the error box and no frame runs',
+    (Js, Pack) => { const [A, B] = entry(Js, '/Data/Tree.bmp'); Pack.fill(0, A, B); return Js; },
+    (Dir) => { const F = join(Dir, 'Data', 'Tree.bmp'); writeFileSync(F, Buffer.alloc(readFileSync(F).length)); }],
+  ['a pack without MainMap.map shows the desktop\'s error in the error box and no frame runs',
+    (Js) => Js.replace('"filename":"/MainMap.map"', '"filename":"/MainMap.gone"'),
+    (Dir) => rmSync(join(Dir, 'MainMap.map'))],
+]) {
+  await check(Name, async () => {
+    const Desktop = replay(['tick 5'], dataCopy(DamageData)).Out.trim();
+    if (!/^error /.test(Desktop) || Desktop.includes('\n')) return `the replay said ${JSON.stringify(Desktop)}`;
+    const S = await damagedSite(Damage);
+    const { Page } = await open(Browser, S.Url);
+    await Page.waitForTimeout(300);
+    const Got = await Page.evaluate(() => {
+      const Box = document.getElementById('error');
+      return { Open: Box.open, Title: Box.querySelector('.title').textContent, Text: Box.querySelector('.message').textContent,
+        Presents: Module._tilewalk_presents(), Ticks: Module._tilewalk_test_frames(10) };
+    });
+    await Page.close();
+    await S.Close();
+    if (!Got.Open) return 'no error box';
+    if (Got.Title !== 'tilewalk') return `the box is titled ${JSON.stringify(Got.Title)}`;
+    if (`error ${Got.Text}` !== Desktop) return `the box says ${JSON.stringify(Got.Text)}, the desktop ${JSON.stringify(Desktop)}`;
+    if (Got.Presents || Got.Ticks) return `${Got.Presents} frames were shown after the error`;
+    return '';
+  });
+}
+
+await Browser.close();
+await Server.Close();
+rmSync(Scratch, { recursive: true, force: true });
+console.log(`${Passed} passed, ${Failed} failed`);
+process.exit(Failed ? 1 : 0);

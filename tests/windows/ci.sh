@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# CI for the Windows build: installs the cross compiler and Wine, writes the
+# zip (./windows.sh), runs the Windows tests under Wine (not skipped: a
+# missing build or Wine fails here), and records the Win32 frame pacing
+# under Wine (a measurement on a shared machine, not a pass or fail).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. scripts/packages.sh
+scripts/deps.sh "${TEST_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
+./windows.sh
+[ -f build/windows/tilewalk-windows.zip ] || { echo "windows.sh wrote no zip" >&2; exit 1; }
+cmake --preset release >/dev/null
+cmake --build --preset release
+ctest --preset release -R '^windows_' --no-tests=error | tee build/windows/ctest.log
+if grep -q 'Skipped' build/windows/ctest.log; then
+  echo "a Windows test was skipped" >&2
+  exit 1
+fi
+bench/pacing.sh build/windows/out/tilewalk.exe || true
