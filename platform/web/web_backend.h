@@ -1,7 +1,8 @@
 // The browser window system: the game in a web page, compiled with
 // Emscripten. The window is the page's 800 x 600 <canvas id="canvas">, the
 // error box a modal <dialog id="error"> of the page (index.html beside this
-// file is that page).
+// file is that page; web_page.js is the backend's JavaScript half, and
+// page_level.js lets "?level=URL" stand in for the bundled level).
 //
 // LIMITATIONS: the browser owns the loop, so nothing here ever waits. The
 // application's schedule is driven by timeouts set for its next deadline
