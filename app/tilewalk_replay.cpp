@@ -6,10 +6,10 @@
 #include "platform/bmp.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
-#include "platform/stop_signals.h"
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +21,7 @@
 #include <system_error>
 #include <vector>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,32 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// ---- Signals -------------------------------------------------------------------
+
+// The SIGTERM or SIGINT that asked the driver to stop, or 0.
+volatile std::sig_atomic_t StopSignal = 0;
+
+void OnStopSignal(int Signal) {
+  StopSignal = Signal;
+  // The driver stops at its next frame or script read; should it be stuck
+  // writing to a reader that never reads, the alarm ends it all the same.
+  ::alarm(2);
+}
+
+// Without SA_RESTART, so that a read of the script waiting on a pipe returns.
+// A signal the driver was started with ignored (a background job's SIGINT)
+// stays ignored.
+void CatchStopSignals() {
+  struct sigaction A {};
+  A.sa_handler = OnStopSignal;
+  sigemptyset(&A.sa_mask);
+  for (int Signal : {SIGTERM, SIGINT}) {
+    struct sigaction Old {};
+    if (::sigaction(Signal, nullptr, &Old) == 0 && Old.sa_handler != SIG_IGN)
+      ::sigaction(Signal, &A, nullptr);
+  }
+}
+
 // Raises TOutputError when standard output has failed a write.
 void CheckOutput() {
   if (!std::cout)
@@ -65,10 +92,11 @@ void CheckOutput() {
 // After a stop signal: the frame lines so far go out, then the driver ends by
 // that signal, as it would have without them.
 void StopIfSignalled() {
-  if (int Signal = StopSignalCaught()) {
-    std::cout.flush();
-    EndBySignal(Signal);
-  }
+  if (StopSignal == 0)
+    return;
+  std::cout.flush();
+  std::signal(StopSignal, SIG_DFL);
+  std::raise(StopSignal);
 }
 
 std::optional<TOptions> ParseOptions(int Argc, char** Argv) {
@@ -189,11 +217,12 @@ public:
 private:
   // Refills the buffer; false at the end of the script.
   bool Fill() {
-    // A read may wait for a writer: the lines run so far go out first. Once
-    // per block of the script, so a long script from a file still runs with
-    // its output buffered.
-    std::cout.flush();
-    CheckOutput();
+    // About to wait for a writer: the lines run so far go out first.
+    pollfd P{Fd, POLLIN, 0};
+    if (::poll(&P, 1, 0) == 0) {
+      std::cout.flush();
+      CheckOutput();
+    }
     while (true) {
       StopIfSignalled();
       ssize_t Got = ::read(Fd, Buf, sizeof Buf);
