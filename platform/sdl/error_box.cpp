@@ -24,7 +24,8 @@ extern char** environ;
 
 namespace {
 
-// How the box process learns what to show.
+// How the box process learns what to show: two variables of its environment.
+constexpr const char* BoxVars = "TILEWALK_ERROR_BOX_";
 constexpr const char* TitleVar = "TILEWALK_ERROR_BOX_TITLE";
 constexpr const char* MessageVar = "TILEWALK_ERROR_BOX_MESSAGE";
 
@@ -38,7 +39,7 @@ void DieWithParent(pid_t Parent) {
     _exit(1);
 }
 
-pid_t BoxParent = 0; // in a box process: the process SDL's fork leaves behind
+pid_t BoxParent = 0; // in a box process: its own id, parent of the child SDL forks
 
 void BindSdlChild() {
   DieWithParent(BoxParent);
@@ -61,7 +62,7 @@ int StartBoxProcess(const std::string& Title, const std::string& Message) {
   std::string MessageEntry = std::string(MessageVar) + "=" + Message;
   std::vector<char*> Env;
   for (char** E = environ; *E; ++E)
-    if (std::strncmp(*E, "TILEWALK_ERROR_BOX_", 19) != 0)
+    if (std::strncmp(*E, BoxVars, std::strlen(BoxVars)) != 0)
       Env.push_back(*E);
   Env.push_back(TitleEntry.data());
   Env.push_back(MessageEntry.data());
