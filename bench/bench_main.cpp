@@ -124,6 +124,7 @@ void AddComparison(const std::string& Label, const std::string& Ours, const std:
 
 void Fail(const std::string& Message) {
   std::fprintf(stderr, "tilewalk_bench: %s\n", Message.c_str());
+  CloseFrameWindows();
   std::exit(2);
 }
 
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
 
   TTimeCollector Times(Verbose);
   benchmark::RunSpecifiedBenchmarks(&Times);
+  CloseFrameWindows();
   benchmark::Shutdown();
   bool AllMet = PrintTable(Times);
   if (Times.Failed)

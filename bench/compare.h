@@ -22,6 +22,11 @@ void AddComparison(const std::string& Label, const std::string& Ours, const std:
 // wrong must not print a ratio.
 [[noreturn]] void Fail(const std::string& Message);
 
+// Closes the frame benchmarks' windows and their SDL2 backend, before the
+// program ends (the backend's signal watcher must end before the program's
+// statics go).
+void CloseFrameWindows();
+
 // Registration of each scenario's benchmarks and rows (one file each).
 void RegisterFrameBenchmarks();
 void RegisterBackgroundBenchmarks();

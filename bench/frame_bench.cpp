@@ -11,6 +11,8 @@
 #include "game/game.h"
 #include "platform/sdl/sdl_backend.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -70,6 +72,25 @@ void OpenWindows() {
   SDL_FillRect(PeerScreen, nullptr, MainForm->Color);
 }
 
+// Empty when the X server shows Image at (Left, Top) of its screen, pixel for
+// pixel: what our present sent is what the window shows.
+std::string CompareScreen(const TBitmap& Image, int Left, int Top) {
+  static Display* D = XOpenDisplay(nullptr);
+  if (!D)
+    return "cannot open the display";
+  XImage* Shown = XGetImage(D, DefaultRootWindow(D), Left, Top, unsigned(Image.Width()),
+                            unsigned(Image.Height()), AllPlanes, ZPixmap);
+  if (!Shown)
+    return "cannot read the screen";
+  std::string Diff;
+  for (int Y = 0; Y < Image.Height() && Diff.empty(); ++Y)
+    for (int X = 0; X < Image.Width() && Diff.empty(); ++X)
+      if ((XGetPixel(Shown, X, Y) & 0xFFFFFF) != (Image.ScanLine(Y)[X] & 0xFFFFFF))
+        Diff = "window pixel (" + std::to_string(X) + ", " + std::to_string(Y) + ")";
+  XDestroyImage(Shown);
+  return Diff;
+}
+
 // Both sides draw frames from the same states; the windows must be equal.
 void CheckSamePixels(void (*Set)(int), bool Recompose) {
   for (int Phase = 0; Phase < 3; ++Phase) {
@@ -86,6 +107,9 @@ void CheckSamePixels(void (*Set)(int), bool Recompose) {
     PeerFrame(true);
     if (std::string Diff = CompareXrgb(MainForm->Surface, PeerScreen); !Diff.empty())
       Fail("our frame and SDL2's differ: " + Diff);
+    if (std::string Diff = CompareScreen(MainForm->Surface, MainForm->Left, MainForm->Top);
+        !Diff.empty())
+      Fail("the screen does not show our frame as presented: " + Diff);
   }
 }
 
@@ -168,6 +192,14 @@ void FrameThreePasses(benchmark::State& State) {
 }
 
 } // namespace
+
+void CloseFrameWindows() {
+  if (PeerWindow)
+    SDL_DestroyWindow(PeerWindow);
+  PeerWindow = nullptr;
+  PeerScreen = nullptr;
+  Sdl.reset();
+}
 
 void RegisterFrameBenchmarks() {
   const auto Us = benchmark::kMicrosecond;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -23,7 +24,8 @@ extern char** environ;
 
 namespace {
 
-// How the box process learns what to show.
+// How the box process learns what to show: two variables of its environment.
+constexpr const char* BoxVars = "TILEWALK_ERROR_BOX_";
 constexpr const char* TitleVar = "TILEWALK_ERROR_BOX_TITLE";
 constexpr const char* MessageVar = "TILEWALK_ERROR_BOX_MESSAGE";
 
@@ -37,7 +39,7 @@ void DieWithParent(pid_t Parent) {
     _exit(1);
 }
 
-pid_t BoxParent = 0; // in a box process: the process SDL's fork leaves behind
+pid_t BoxParent = 0; // in a box process: its own id, parent of the child SDL forks
 
 void BindSdlChild() {
   DieWithParent(BoxParent);
@@ -60,7 +62,7 @@ int StartBoxProcess(const std::string& Title, const std::string& Message) {
   std::string MessageEntry = std::string(MessageVar) + "=" + Message;
   std::vector<char*> Env;
   for (char** E = environ; *E; ++E)
-    if (std::strncmp(*E, "TILEWALK_ERROR_BOX_", 19) != 0)
+    if (std::strncmp(*E, BoxVars, std::strlen(BoxVars)) != 0)
       Env.push_back(*E);
   Env.push_back(TitleEntry.data());
   Env.push_back(MessageEntry.data());
@@ -68,15 +70,33 @@ int StartBoxProcess(const std::string& Title, const std::string& Message) {
   char Self[] = "/proc/self/exe";
   std::string Name = Title;
   char* Argv[] = {Name.data(), nullptr};
+  // The child reports a failed exec on a pipe that a successful one closes,
+  // so that the caller can fall back to a box of its own.
+  int Report[2];
+  if (pipe2(Report, O_CLOEXEC) != 0)
+    return -1;
   pid_t Parent = getpid();
   pid_t Pid = fork();
-  if (Pid < 0)
-    return -1;
   if (Pid == 0) {
     DieWithParent(Parent);
     ResetSignalsInChild();
     execve(Self, Argv, Env.data());
+    int Error = errno;
+    (void)!write(Report[1], &Error, sizeof Error);
     _exit(127);
+  }
+  close(Report[1]);
+  int Error = 0;
+  ssize_t Got;
+  while ((Got = read(Report[0], &Error, sizeof Error)) < 0 && errno == EINTR) {
+  }
+  close(Report[0]);
+  if (Pid < 0)
+    return -1;
+  if (Got != 0) {
+    while (waitpid(Pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return -1;
   }
   Boxes.push_back(Pid);
   return Pid;

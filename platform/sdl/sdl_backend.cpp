@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,6 @@ public:
   }
   ~TSdlBackend() override {
     SignalsIgnored();
-    StopWatchingSignals();
     CloseWindow();
     if (Started)
       SDL_Quit();
@@ -137,6 +137,7 @@ private:
   TDamageStamp Presented = 0;
   SDL_Surface* PresentedTo = nullptr;
   int PresentedW = 0, PresentedH = 0;
+  SDL_Surface* Source = nullptr; // over the Surface's pixels
 };
 
 std::int64_t TSdlBackend::NowUs() {
@@ -241,27 +242,47 @@ void TSdlBackend::Present(TForm& Form) {
   PresentedH = S.Height();
   if (!D.All && D.Count == 0)
     return;
-  // SDL only reads the pixels; the surface is made for this present alone,
-  // so it never outlives a resize of the Surface.
-  SDL_Surface* Source =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(S.ScanLine(0)), S.Width(),
-                                         S.Height(), 32, S.Width() * 4, SDL_PIXELFORMAT_RGB888);
-  if (!Source)
-    return;
+  // SDL only reads the pixels. The surface over them is kept while they stay
+  // where they are, and so is SDL's blit from it to the window's surface.
+  std::uint32_t* Pixels = const_cast<std::uint32_t*>(S.ScanLine(0));
+  if (!Source || Source->pixels != Pixels || Source->w != S.Width() || Source->h != S.Height()) {
+    SDL_FreeSurface(Source);
+    Source = SDL_CreateRGBSurfaceWithFormatFrom(Pixels, S.Width(), S.Height(), 32, S.Width() * 4,
+                                                SDL_PIXELFORMAT_RGB888);
+    if (!Source)
+      return;
+  }
   if (D.All) {
     SDL_BlitSurface(Source, nullptr, Target, nullptr);
     SDL_UpdateWindowSurface(Window);
   } else {
+    // A small rectangle (the hero's square) is copied row by row: SDL's blit
+    // costs some 6 us a call on the X11 window surface whatever its size.
+    // A large one goes through that blit, whose stores bypass the cache and
+    // so leave the X server's read of the shared image cheaper.
+    const bool Plain = Target->format->format == SDL_PIXELFORMAT_XRGB8888 && !SDL_MUSTLOCK(Target);
+    const SDL_Rect Whole{0, 0, Target->w, Target->h};
     std::array<SDL_Rect, std::tuple_size_v<decltype(D.Rects)>> Rects;
+    int N = 0;
     for (int I = 0; I < D.Count; ++I) {
       const TRect& R = D.Rects[std::size_t(I)];
-      SDL_Rect From{R.Left, R.Top, R.Width(), R.Height()};
-      Rects[std::size_t(I)] = From;
-      SDL_BlitSurface(Source, &From, Target, &Rects[std::size_t(I)]);
+      const SDL_Rect From{R.Left, R.Top, R.Width(), R.Height()};
+      SDL_Rect& To = Rects[std::size_t(N)];
+      if (!SDL_IntersectRect(&From, &Whole, &To))
+        continue;
+      ++N;
+      if (!Plain || To.w * To.h > 4096) {
+        SDL_Rect At = To;
+        SDL_BlitSurface(Source, &To, Target, &At);
+        continue;
+      }
+      for (int Y = To.y; Y < To.y + To.h; ++Y)
+        std::memcpy(static_cast<std::uint8_t*>(Target->pixels) + std::size_t(Y) * Target->pitch +
+                        std::size_t(To.x) * 4,
+                    Pixels + std::size_t(Y) * std::size_t(S.Width()) + To.x, std::size_t(To.w) * 4);
     }
-    SDL_UpdateWindowSurfaceRects(Window, Rects.data(), D.Count);
+    SDL_UpdateWindowSurfaceRects(Window, Rects.data(), N);
   }
-  SDL_FreeSurface(Source);
 }
 
 bool TSdlBackend::OpenWindow(TApplication&, TForm& Form, std::string& Why) {
@@ -293,6 +314,8 @@ void TSdlBackend::CloseWindow() {
   SDL_DestroyWindow(Window);
   Window = nullptr;
   PresentedTo = nullptr;
+  SDL_FreeSurface(Source);
+  Source = nullptr;
   Shown = nullptr;
 }
 

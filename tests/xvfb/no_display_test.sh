@@ -35,9 +35,11 @@ DISPLAY naming no server|:$free|there is no display to show it on (nothing answe
 ROWS
 # Named by the user: it runs (unseen) until a signal ends it.
 for signal in TERM INT HUP; do
+  # The tick log shows when the loop runs.
+  rm -f "$work/ticks"
   (cd "$(dirname "$TILEWALK")" &&
-    exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy timeout 20 "$TILEWALK") \
-    2>"$work/err" &
+    exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy TILEWALK_TICK_LOG="$work/ticks" \
+      timeout 20 "$TILEWALK") 2>"$work/err" &
   runner=$!
   game=
   for _ in $(seq 50); do
@@ -45,7 +47,11 @@ for signal in TERM INT HUP; do
     sleep 0.1
   done
   [ -n "$game" ] || fail "SDL_VIDEODRIVER=dummy: no game process"
-  sleep 1
+  for _ in $(seq 100); do
+    [ -s "$work/ticks" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/ticks" ] || fail "SDL_VIDEODRIVER=dummy: no tick within 10 s ($(cat "$work/err"))"
   kill -0 "$game" 2>/dev/null || fail "SDL_VIDEODRIVER=dummy: the game ended by itself"
   kill -"$signal" "$game"
   status=0

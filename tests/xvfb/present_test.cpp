@@ -1,0 +1,75 @@
+// The SDL2 backend presents only what changed: the game plays the bundled
+// level on the headless backend while the SDL2 backend presents its window
+// after every event to the X server of DISPLAY, and the screen must show the
+// window's pixels exactly each time. Run by present_test.sh on an Xvfb of
+// its own.
+#include "game/game.h"
+#include "platform/sdl/sdl_backend.h"
+#include "tests/script_events.h"
+#include "tests/test_files.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// The first pixel where the screen does not show Image at (Left, Top), or "".
+std::string ScreenDifference(Display* D, const TBitmap& Image, int Left, int Top) {
+  XImage* Shown = XGetImage(D, DefaultRootWindow(D), Left, Top, unsigned(Image.Width()),
+                            unsigned(Image.Height()), AllPlanes, ZPixmap);
+  if (!Shown)
+    return "the screen cannot be read";
+  std::string Diff;
+  for (int Y = 0; Y < Image.Height() && Diff.empty(); ++Y)
+    for (int X = 0; X < Image.Width() && Diff.empty(); ++X)
+      if ((XGetPixel(Shown, X, Y) & 0xFFFFFF) != (Image.ScanLine(Y)[X] & 0xFFFFFF))
+        Diff = "window pixel (" + std::to_string(X) + ", " + std::to_string(Y) + ")";
+  XDestroyImage(Shown);
+  return Diff;
+}
+
+class PresentTest : public ::testing::Test {
+protected:
+  void TearDown() override {
+    Application.Reset();
+    ResetGame();
+  }
+  TChangeDir In{TILEWALK_OUT};
+  TProgramFolder Program{TILEWALK_OUT};
+};
+
+TEST_F(PresentTest, TheScreenShowsTheWindowAfterEveryEvent) {
+  Display* D = XOpenDisplay(nullptr);
+  ASSERT_NE(D, nullptr) << "no X server (present_test.sh starts one)";
+  std::vector<TEvent> Events = ReadScript(TILEWALK_SCRIPTS "/walkthrough.replay");
+  const std::vector<TEvent> Random = RandomScript(7, 300);
+  Events.insert(Events.end(), Random.begin(), Random.end());
+
+  std::ostringstream Errors;
+  auto Headless = std::make_unique<THeadlessBackend>(Errors);
+  THeadlessBackend& Window = *Headless;
+  Application.Initialize(std::move(Headless));
+  Application.CreateForm(MainForm);
+  ASSERT_EQ(Application.Run(), 0) << Errors.str();
+  std::unique_ptr<TBackend> Sdl = MakeSdlBackend();
+  std::string Why;
+  ASSERT_TRUE(Sdl->OpenWindow(Application, *MainForm, Why)) << Why;
+  for (std::size_t I = 0; I <= Events.size(); ++I) {
+    if (I > 0)
+      Deliver(Window, Events[I - 1]);
+    Sdl->Present(*MainForm);
+    const std::string Diff = ScreenDifference(D, MainForm->Surface, MainForm->Left, MainForm->Top);
+    ASSERT_EQ(Diff, "") << "after event " << I << " (0: the first paint)";
+  }
+  EXPECT_EQ(Errors.str(), "");
+  EXPECT_GT(Map.ViewCol, 0) << "the walk never left the first screen";
+  Sdl->CloseWindow();
+  XCloseDisplay(D);
+}
+
+} // namespace

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs the present test (present_test.cpp) on a private Xvfb server.
+#   present_test.sh PRESENT_TEST
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+test_program=$(realpath "$1")
+xvfb_scratch
+start_xvfb "$work" 1280x800x24 || exit 1
+SDL_VIDEODRIVER=x11 "$test_program"
