@@ -6,7 +6,8 @@
 # text is the Linux build's error (the replay tool's, with the Windows name of
 # the same file), then status 1 once it is closed (its line on standard
 # error is not looked for: Wine gives a windowed program none); and an error
-# box over the running loop, under which frames go on and presses wait.
+# box over the running loop, under which frames go on and presses wait; the
+# three buttons, and a double click's second press arriving with ssDouble.
 # Every wait is bounded and the server and Wine go away on every path.
 # Status 77 (skipped) when there is no Windows build or no Wine.
 #
@@ -134,4 +135,20 @@ timeout 10 xdotool mousemove 55 55 click 1 || fail "xdotool could not press"
 read -r probe _ <"$work/probe"
 "$XPROBE" close "$probe" || fail "could not send the close request"
 wait_exit "close request after the error box"
+
+# ---- Presses of each button, and a double click's second one as ssDouble -------
+(cd "$work" && exec timeout 120 wine "$BOX_PROBE" 0 2>"$work/stderr") &
+game=$!
+"$XPROBE" find BoxProbe 30000 >"$work/probe" || fail "no probe window"
+timeout 10 xdotool mousemove 20 20 click 1 || fail "xdotool could not press"
+"$XPROBE" wait-pixel 55 55 FFFFFF 5000 || fail "no left press arrived"
+[ "$("$XPROBE" pixel 75 55)" != FFFFFF ] || fail "a single press arrived as a double click's"
+timeout 10 xdotool mousemove 20 20 click --repeat 2 --delay 80 1 || fail "xdotool could not press"
+"$XPROBE" wait-pixel 75 55 FFFFFF 5000 || fail "a double click's second press came without ssDouble"
+timeout 10 xdotool click 3 click 2 || fail "xdotool could not press"
+"$XPROBE" wait-pixel 55 75 FFFFFF 5000 || fail "no right press arrived"
+"$XPROBE" wait-pixel 75 75 FFFFFF 5000 || fail "no middle press arrived"
+read -r probe _ <"$work/probe"
+"$XPROBE" close "$probe" || fail "could not send the close request"
+wait_exit "close request of the probe"
 echo "ok"
