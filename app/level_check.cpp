@@ -1,8 +1,8 @@
 #include "app/level_check.h"
 
-#include "app/level_files.h"
 #include "app/tiled.h"
 #include "engine/map_reader.h"
+#include "game/layout.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
@@ -112,7 +112,7 @@ void CheckValues(TChecker& K, const TMap& M) {
   for (std::size_t C = 0; C < M.Pics.size(); ++C)
     for (std::size_t R = 0; R < M.Pics[C].size(); ++R) {
       int V = M.Pics[C][R];
-      if (V >= -1 && V < LevelSlotCount)
+      if (V >= -1 && V < int(TileSlotCount))
         continue;
       TUse& U = Unknown[V];
       if (U.Cells++ == 0)
@@ -122,14 +122,14 @@ void CheckValues(TChecker& K, const TMap& M) {
     K.Warn("picture value " + std::to_string(V) + " names no slot (" + std::to_string(U.Cells) +
            (U.Cells == 1 ? " cell" : " cells") + ", the first at " + Cell(U.Col, U.Row) +
            "); it draws nothing");
-  if (M.Pics.size() % 16 != 0)
+  if (M.Pics.size() % ViewCols != 0)
     K.Warn("the level is " + std::to_string(M.Pics.size()) +
            " columns wide, not a multiple of 16: on its last screen the view runs past the "
            "end (white, nothing solid)");
   // The hero starts at the top-left corner and falls down column 0 of the view.
   bool Ground = false;
   if (!M.Blocks.empty())
-    for (std::size_t R = 0; R < M.Blocks[0].size() && R < 8; ++R)
+    for (std::size_t R = 0; R < M.Blocks[0].size() && R < std::size_t(ViewRows); ++R)
       Ground = Ground || M.Blocks[0][R] == 1;
   if (!Ground)
     K.Warn("no solid cell in column 0 (rows 0 to 7) under the hero's start: it falls through "
@@ -183,37 +183,45 @@ std::string Hex(TColor C) {
 }
 
 void CheckTiles(TChecker& K, const TMap& M) {
-  std::array<int, LevelTileFiles.size()> Uses{};
+  std::array<int, TileSlots.size()> Uses{};
   for (const auto& Column : M.Pics)
     for (std::int16_t V : Column)
       if (V >= 0 && V < int(Uses.size()))
         ++Uses[std::size_t(V)];
-  for (std::size_t S = 0; S < LevelTileFiles.size(); ++S) {
-    const TTileFile& F = LevelTileFiles[S];
+  for (std::size_t S = 0; S < TileSlots.size(); ++S) {
+    std::string Name = SystemPath(TileSlots[S].FileName);
     std::string Missing =
         "the " + std::to_string(Uses[S]) + " cells of slot " + std::to_string(S) + " draw nothing";
-    std::unique_ptr<TBitmap> Pic = LoadPicture(K, F.Name, Uses[S] > 0, Missing);
-    if (!Pic || !F.Transparent)
+    std::unique_ptr<TBitmap> Pic = LoadPicture(K, Name, Uses[S] > 0, Missing);
+    if (!Pic)
       continue;
-    TColor Key = Pic->Canvas.Pixel(1, 1);
-    if (int N = FringePixels(*Pic, Key))
-      K.Warn(std::string(F.Name) + ": " + std::to_string(N) + " pixels next to the key colour " +
-             Hex(Key) + " are nearly that colour (an antialiased edge shows as a coloured rim)");
+    KeyTilePicture(*Pic, TileSlots[S].Transparent);
+    if (!Pic->Transparent)
+      continue;
+    if (int N = FringePixels(*Pic, Pic->TransparentColor))
+      K.Warn(Name + ": " + std::to_string(N) + " pixels next to the key colour " +
+             Hex(Pic->TransparentColor) +
+             " are nearly that colour (an antialiased edge shows as a coloured rim)");
   }
 }
 
+// What the hero is doing while strip slot 1 to 4 shows.
+constexpr std::array<const char*, StripSlots.size()> StripShows = {
+    nullptr, "walking left", "jumping left", "walking right", "jumping right"};
+
 void CheckStrips(TChecker& K) {
-  for (const TStripFile& F : HeroStripFiles) {
+  for (std::size_t S = 1; S < StripSlots.size(); ++S) {
+    std::string Name = SystemPath(StripSlots[S].FileName);
     std::unique_ptr<TBitmap> Pic =
-        LoadPicture(K, F.Name, true, std::string("the hero is not drawn while ") + F.Shows);
+        LoadPicture(K, Name, true, std::string("the hero is not drawn while ") + StripShows[S]);
     if (!Pic)
       continue;
-    int Need = F.Frames * HeroFrameSide;
-    if (Pic->Width() < Need || Pic->Height() < HeroFrameSide)
-      K.Warn(std::string(F.Name) + " is " + std::to_string(Pic->Width()) + " x " +
-             std::to_string(Pic->Height()) + " pixels; its " + std::to_string(F.Frames) +
-             " frames need " + std::to_string(Need) + " x " + std::to_string(HeroFrameSide) +
-             " (what is missing shows white)");
+    int Frames = StripSlots[S].LastFrame + 1;
+    int Need = Frames * HeroSize;
+    if (Pic->Width() < Need || Pic->Height() < HeroSize)
+      K.Warn(Name + " is " + std::to_string(Pic->Width()) + " x " + std::to_string(Pic->Height()) +
+             " pixels; its " + std::to_string(Frames) + " frames need " + std::to_string(Need) +
+             " x " + std::to_string(HeroSize) + " (what is missing shows white)");
   }
 }
 

@@ -12,10 +12,11 @@
 
 namespace {
 
-// The folder part of FileName, with its trailing '/', or "" for none.
+// The folder part of FileName, with its trailing separator ('/', or on
+// Windows either), or "" for none.
 std::string FolderOf(const std::string& FileName) {
   std::string P = SystemPath(FileName);
-  std::string::size_type Slash = P.find_last_of('/');
+  std::string::size_type Slash = P.find_last_of("/\\");
   return Slash == std::string::npos ? std::string() : P.substr(0, Slash + 1);
 }
 

@@ -64,6 +64,6 @@ void WriteLevelFile(const TMap& M, const std::string& OutName);
 
 // The folder part of FileName ('\' read as '/'), with its trailing '/', or "".
 std::string FolderOf(const std::string& FileName);
-// Writes Bytes as the whole file Path. Raises EFOpenError ("Cannot create
-// file ...") when it cannot be created or written.
+// Writes Bytes as the whole file Path, whole or not at all as WriteFileBytes
+// does. Raises EFOpenError ("Cannot create file ...") when it cannot.
 void WriteWholeFile(const std::string& Path, const std::string& Bytes);

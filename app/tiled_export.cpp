@@ -4,9 +4,8 @@
 // tile for each block value other than 0 and 1. A tile whose id is not its
 // level value carries the value as its "value" property, which the import
 // reads back, so every value a level may hold survives the trip.
-#include "app/level_files.h"
-#include "app/level_picture.h"
 #include "app/tiled.h"
+#include "game/layout.h"
 
 #include "platform/bmp.h"
 #include "platform/files.h"
@@ -22,8 +21,7 @@
 
 namespace {
 
-constexpr int SlotCount = LevelSlotCount;
-const auto& SlotFiles = LevelTileFiles;
+constexpr int SlotCount = int(TileSlotCount); // slots 0 to 4; slot 4 holds no picture
 
 // Pictures the export writes beside the map for tiles with no picture of
 // their own: one wholly clear (the game draws nothing there either; a PNG,
@@ -53,7 +51,7 @@ void AppendPngChunk(std::string& Out, const char* Type, const std::string& Data)
 
 // A 50 x 50 PNG picture, every pixel clear.
 std::string ClearCellPng() {
-  constexpr int N = LevelPictureCell;
+  constexpr int N = CellSize;
   std::string Header;
   AppendBigEndian(Header, N);
   AppendBigEndian(Header, N);
@@ -73,7 +71,7 @@ std::string ClearCellPng() {
 
 // A 50 x 50 picture: Fill, with a frame of Frame (or none when equal).
 std::string CellPicture(TColor Fill, TColor Frame) {
-  constexpr int N = LevelPictureCell;
+  constexpr int N = CellSize;
   std::vector<std::uint32_t> P(N * N, Fill);
   for (int I = 0; I < N; ++I)
     for (int E : {0, 1, N - 2, N - 1}) {
@@ -111,8 +109,8 @@ pugi::xml_node AddTile(pugi::xml_node Set, int Id, std::optional<int> Value) {
 pugi::xml_node NewTileset(pugi::xml_node Parent, const char* Name, int TileCount) {
   pugi::xml_node Set = Parent.append_child("tileset");
   Set.append_attribute("name") = Name;
-  Set.append_attribute("tilewidth") = LevelPictureCell;
-  Set.append_attribute("tileheight") = LevelPictureCell;
+  Set.append_attribute("tilewidth") = CellSize;
+  Set.append_attribute("tileheight") = CellSize;
   Set.append_attribute("tilecount") = TileCount;
   Set.append_attribute("columns") = 0;
   return Set;
@@ -134,32 +132,33 @@ std::string PictureTileset(const std::string& Folder, const std::vector<int>& Ot
   OffsetY = 0;
   bool OffsetSet = false;
   Set.append_child("grid").append_attribute("orientation") = "orthogonal";
-  Set.child("grid").append_attribute("width") = LevelPictureCell;
-  Set.child("grid").append_attribute("height") = LevelPictureCell;
-  for (std::size_t S = 0; S < SlotFiles.size(); ++S) {
+  Set.child("grid").append_attribute("width") = CellSize;
+  Set.child("grid").append_attribute("height") = CellSize;
+  for (std::size_t S = 0; S < TileSlots.size(); ++S) {
     pugi::xml_node Tile = AddTile(Set, int(S), std::nullopt);
-    std::string Path = Folder + SlotFiles[S].Name;
+    std::string Source = SystemPath(TileSlots[S].FileName); // "Data/Tree.bmp"
+    std::string Path = Folder + Source;
     if (!FileExists(Path)) {
-      AddImage(Tile, SlotFiles[S].Name, 0, 0, std::nullopt);
+      AddImage(Tile, Source, 0, 0, std::nullopt);
       continue;
     }
     TBitmap Pic;
     Pic.LoadFromFile(Path);
-    TColor Key = Pic.Canvas.Pixel(1, 1);
+    KeyTilePicture(Pic, TileSlots[S].Transparent);
     std::optional<TColor> Trans;
-    if (SlotFiles[S].Transparent && Key != clNone)
-      Trans = Key;
-    AddImage(Tile, SlotFiles[S].Name, Pic.Width(), Pic.Height(), Trans);
+    if (Pic.Transparent && Pic.TransparentColor != clNone)
+      Trans = Pic.TransparentColor;
+    AddImage(Tile, Source, Pic.Width(), Pic.Height(), Trans);
     if (!OffsetSet) {
-      OffsetY = Pic.Height() - LevelPictureCell;
+      OffsetY = Pic.Height() - CellSize;
       OffsetSet = true;
     }
   }
-  AddImage(AddTile(Set, SlotCount - 1, std::nullopt), EmptyPicture, LevelPictureCell,
-           LevelPictureCell, std::nullopt);
+  AddImage(AddTile(Set, SlotCount - 1, std::nullopt), EmptyPicture, CellSize, CellSize,
+           std::nullopt);
   for (std::size_t I = 0; I < Others.size(); ++I)
-    AddImage(AddTile(Set, SlotCount + int(I), Others[I]), EmptyPicture, LevelPictureCell,
-             LevelPictureCell, std::nullopt);
+    AddImage(AddTile(Set, SlotCount + int(I), Others[I]), EmptyPicture, CellSize, CellSize,
+             std::nullopt);
   std::ostringstream Out;
   Doc.save(Out, " ", pugi::format_default, pugi::encoding_utf8);
   return Out.str();
@@ -226,8 +225,8 @@ void WriteTiledMap(const TMap& M, const std::string& OutName) {
   Map.append_attribute("renderorder") = "right-down";
   Map.append_attribute("width") = Cols;
   Map.append_attribute("height") = Rows;
-  Map.append_attribute("tilewidth") = LevelPictureCell;
-  Map.append_attribute("tileheight") = LevelPictureCell;
+  Map.append_attribute("tilewidth") = CellSize;
+  Map.append_attribute("tileheight") = CellSize;
   Map.append_attribute("infinite") = 0;
   Map.append_attribute("backgroundcolor") = "#ffffff";
   Map.append_attribute("nextlayerid") = 3;
@@ -237,10 +236,10 @@ void WriteTiledMap(const TMap& M, const std::string& OutName) {
   External.append_attribute("source") = TiledTilesetFile;
   pugi::xml_node Blocks = NewTileset(Map, TiledBlockTileset, 1 + int(OtherBlocks.size()));
   Blocks.prepend_attribute("firstgid") = BlockFirst;
-  AddImage(AddTile(Blocks, 0, 1), SolidPicture, LevelPictureCell, LevelPictureCell, std::nullopt);
+  AddImage(AddTile(Blocks, 0, 1), SolidPicture, CellSize, CellSize, std::nullopt);
   for (std::size_t I = 0; I < OtherBlocks.size(); ++I)
-    AddImage(AddTile(Blocks, 1 + int(I), OtherBlocks[I]), OtherBlockPicture, LevelPictureCell,
-             LevelPictureCell, std::nullopt);
+    AddImage(AddTile(Blocks, 1 + int(I), OtherBlocks[I]), OtherBlockPicture, CellSize, CellSize,
+             std::nullopt);
 
   AddLayer(Map, 1, TiledPictureLayer, Cols, Rows,
            LayerCsv(M.Pics, Rows,

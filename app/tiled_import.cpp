@@ -4,7 +4,7 @@
 // so both formats give the same errors for the same map.
 #include "app/tiled.h"
 
-#include "app/level_picture.h"
+#include "game/layout.h"
 #include "platform/files.h"
 
 #include <nlohmann/json.hpp>
@@ -513,10 +513,10 @@ void CheckHeader(const TTiledMap& T) {
     Fail("the map is " + std::to_string(T.Width) + " columns wide (1 to 256 allowed)");
   if (T.Height < 1 || T.Height > MaxMapSide)
     Fail("the map is " + std::to_string(T.Height) + " rows high (1 to 256 allowed)");
-  if (T.Width % 16 != 0)
+  if (T.Width % ViewCols != 0)
     Fail("the map is " + std::to_string(T.Width) +
          " columns wide; the game wants a multiple of 16 (its view would run past the end)");
-  if (T.TileWidth != LevelPictureCell || T.TileHeight != LevelPictureCell)
+  if (T.TileWidth != CellSize || T.TileHeight != CellSize)
     Fail("the map's tiles are " + std::to_string(T.TileWidth) + " x " +
          std::to_string(T.TileHeight) + " pixels; the game's cells are 50 x 50");
 }
@@ -586,7 +586,7 @@ std::string FolderOf(const std::string& FileName) {
 }
 
 void WriteWholeFile(const std::string& Path, const std::string& Bytes) {
-  WriteFileBytes(SystemPath(Path),
+  WriteFileBytes(Path,
                  std::span(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size()));
 }
 

@@ -352,8 +352,6 @@ private:
   std::string Line; // the output line, reused
 };
 
-} // namespace
-
 // Opens the script, or takes standard input for none; -1 after its message.
 int OpenScript(const TOptions& O, const fs::path& StartDir) {
   if (O.Script.empty() || O.Script == "-")
@@ -400,6 +398,24 @@ int RunScript(TReplay& Replay, TScript& Script) {
   return StatusUsage;
 }
 
+// Starts the game on Window; false, after the start-up's error line, when a
+// stage failed. An error no stage should raise counts as a failed stage too.
+bool StartGame(std::unique_ptr<THeadlessBackend> Window) {
+  try {
+    Application.Initialize(std::move(Window));
+    Application.CreateForm(MainForm);
+    if (Application.Run() == 0)
+      return true;
+  } catch (const std::exception& E) {
+    std::cout.flush();
+    std::cerr << "tilewalk-replay: " << Printable(E.what()) << '\n';
+  }
+  std::cout.flush();
+  return false;
+}
+
+} // namespace
+
 int main(int Argc, char** Argv) {
   std::ios::sync_with_stdio(false);
   if (Argc == 2 && std::string_view(Argv[1]) == "--version") {
@@ -431,12 +447,8 @@ int main(int Argc, char** Argv) {
 
   auto Backend = std::make_unique<THeadlessBackend>(std::cout);
   THeadlessBackend& Window = *Backend;
-  Application.Initialize(std::move(Backend));
-  Application.CreateForm(MainForm);
-  if (Application.Run() != 0) {
-    std::cout.flush();
+  if (!StartGame(std::move(Backend)))
     return StatusStartFailed;
-  }
   CatchStopSignals();
   TReplay Replay(Window, StartDir);
   return RunScript(Replay, Script);

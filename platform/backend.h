@@ -32,7 +32,8 @@ public:
   virtual void ShowError(const std::string& Title, const std::string& Message) = 0;
   // An error box that stays up while the application's loop runs on under
   // it, as a window system's own modal boxes do (added beside ShowError; a
-  // backend without one keeps the defaults, and ShowError is used). Shows
+  // backend without one, or whose host runs the loop, keeps the defaults,
+  // and ShowError is used). Shows
   // Message under Title and returns the box's id, or 0 when there is no such
   // box. The application then runs its loop, without presses, until the box
   // goes; PumpEvents waits no longer than a moment while a box is up, so that

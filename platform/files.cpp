@@ -212,13 +212,14 @@ public:
       if (Fd < 0 && errno != EEXIST)
         break;
     }
+    Made = Fd >= 0;
   }
   TNewFile(const TNewFile&) = delete;
   TNewFile& operator=(const TNewFile&) = delete;
   ~TNewFile() {
     if (Fd >= 0)
       ::close(Fd);
-    if (!Kept)
+    if (Made && !Kept)
       ::unlink(Name.c_str());
   }
   // Closes the file; the errno of the failure, or 0.
@@ -232,13 +233,18 @@ public:
   std::string Name;
 
 private:
+  bool Made = false; // only a file this made is ever removed
   bool Kept = false;
 };
 
-// Writes Bytes into the existing device or pipe Path.
+// Writes Bytes into the existing device or pipe Path. A pipe nobody reads is
+// refused at once (ENXIO) rather than waited on.
 void WriteInPlace(const std::string& Path, std::span<const std::uint8_t> Bytes) {
-  TFileHandle F(::open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+  TFileHandle F(::open(Path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (F.Get() < 0)
+    CannotCreate(Path, errno);
+  int Flags = ::fcntl(F.Get(), F_GETFL);
+  if (Flags < 0 || ::fcntl(F.Get(), F_SETFL, Flags & ~O_NONBLOCK) != 0)
     CannotCreate(Path, errno);
   if (int Err = WriteAll(F.Get(), Bytes))
     CannotCreate(Path, Err);

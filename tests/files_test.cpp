@@ -57,13 +57,16 @@ TEST(WriteFileBytes, ReplacesTheFileWholeKeepingItsPermissionsAndLinks) {
   EXPECT_EQ(Names(Dir.Path), (std::vector<std::string>{"link.bmp", "real.bmp"}));
 }
 
-TEST(WriteFileBytes, ADeviceIsWrittenInPlaceAndAFolderIsRefused) {
+TEST(WriteFileBytes, ADeviceIsWrittenInPlaceAndAFolderOrAnUnreadPipeIsRefused) {
   EXPECT_NO_THROW(WriteFileBytes("/dev/null", NewBytes));
   TTempDir Dir;
   fs::create_directory(Dir / "folder");
   EXPECT_THROW(WriteFileBytes(Dir / "folder", NewBytes), EFOpenError);
   EXPECT_THROW(WriteFileBytes(Dir / "missing/out.bmp", NewBytes), EFOpenError);
-  EXPECT_EQ(Names(Dir.Path), std::vector<std::string>{"folder"});
+  // A pipe nobody reads is refused, not waited on.
+  ASSERT_EQ(::mkfifo((Dir / "pipe").c_str(), 0600), 0);
+  EXPECT_THROW(WriteFileBytes(Dir / "pipe", NewBytes), EFOpenError);
+  EXPECT_EQ(Names(Dir.Path), (std::vector<std::string>{"folder", "pipe"}));
 }
 
 TEST(Printable, ControlBytesAreEscapedAndTheRestKept) {

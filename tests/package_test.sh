@@ -46,7 +46,7 @@ p=${PREFIX#/}
   echo "$p/$MANDIR/man1/tilewalk-level.1.gz"
   echo "$p/$MANDIR/man1/tilewalk-replay.1.gz"
   for f in README.md copyright changelog.gz; do echo "$p/$DOCDIR/$f"; done
-  for f in "$SRC"/docs/*.md "$SRC"/docs/screenshot.png; do echo "$p/$DOCDIR/docs/$(basename "$f")"; done
+  for f in "$SRC"/docs/*.md "$SRC"/docs/*.png; do echo "$p/$DOCDIR/docs/$(basename "$f")"; done
 } | sort >"$work/expected"
 (cd "$root" && find . ! -type d | sed 's|^\./||' | sort) >"$work/files"
 diff -u "$work/expected" "$work/files" >&2 || fail "the package's files differ from the install rules"

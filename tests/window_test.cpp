@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -226,21 +227,29 @@ TEST(Application, OtherExceptionsAreNotSwallowed) {
 
 // ---- The error box: the loop runs on under it -------------------------------------
 
-TEST(ErrorBox, TicksAndPaintsRunUnderTheBoxPressesDoNot) {
-  TRun R;
-  R.Window->BoxSteps = 3;
+// Shows R's probe form with error boxes that stay up for Steps passes of the
+// loop; its first tick raises "Broken", each later one runs Then (the tick's
+// number).
+void ShowFailingFirstTick(TRun& R, int Steps, std::function<void(int)> Then) {
+  R.Window->BoxSteps = Steps;
   Application.CreateForm(R.Form);
   Application.Run();
-  int Ticks = 0;
-  R.Form->Timer.OnTimer = [&](TObject&) {
+  R.Form->Timer.OnTimer = [Ticks = 0, Then](TObject&) mutable {
     if (++Ticks == 1)
       throw Exception("Broken");
+    Then(Ticks);
+  };
+}
+
+TEST(ErrorBox, TicksAndPaintsRunUnderTheBoxPressesDoNot) {
+  TRun R;
+  ShowFailingFirstTick(R, 3, [&](int Tick) {
     R.Form->Step("tick at " + std::to_string(R.Window->Now()));
-    if (Ticks == 2) {
+    if (Tick == 2) {
       Application.MouseDown(*R.Form, mbLeft, PressShift(mbLeft, false), 1, 2);
       Application.RequestPaint();
     }
-  };
+  });
   // Three passes under the box: a tick (with the press and the paint
   // request), the paint, a tick.
   EXPECT_EQ(R.Window->Tick(), 1);
@@ -274,18 +283,14 @@ TEST(ErrorBox, ANewErrorUnderTheBoxGetsABoxOfItsOwnARepeatedOneNone) {
 
 TEST(ErrorBox, ACloseRequestUnderTheBoxEndsTheApplicationAndTakesTheBoxDown) {
   TRun R;
-  R.Window->BoxSteps = 1000;
-  Application.CreateForm(R.Form);
-  Application.Run();
-  int Ticks = 0;
-  R.Form->Timer.OnTimer = [&](TObject&) {
-    if (++Ticks == 1)
-      throw Exception("Broken");
+  int LastTick = 0;
+  ShowFailingFirstTick(R, 1000, [&](int Tick) {
+    LastTick = Tick;
     Application.CloseMainForm();
-  };
+  });
   R.Window->Tick();
   EXPECT_TRUE(Application.Terminated);
-  EXPECT_EQ(Ticks, 2);
+  EXPECT_EQ(LastTick, 2);
   EXPECT_EQ(R.Window->BoxesUp(), 0);
   EXPECT_EQ(R.Form->Log.back(), "close");
 }

@@ -17,5 +17,5 @@ QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/xdg" timeout 60 \
   tmxrasterizer --no-smoothing "$work/MainMap.tmx" "$work/tiled.png"
 # The first two screens, as a level maker sees them in Tiled at 50 %.
 convert "$work/tiled.png" -crop 1600x400+0+0 +repage -background white -alpha remove \
-  -resize 50% docs/tiled.png
+  -resize 50% -strip docs/tiled.png
 echo "wrote docs/tiled.png"

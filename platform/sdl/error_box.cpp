@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -68,15 +69,33 @@ int StartBoxProcess(const std::string& Title, const std::string& Message) {
   char Self[] = "/proc/self/exe";
   std::string Name = Title;
   char* Argv[] = {Name.data(), nullptr};
+  // The child reports a failed exec on a pipe that a successful one closes,
+  // so that the caller can fall back to a box of its own.
+  int Report[2];
+  if (pipe2(Report, O_CLOEXEC) != 0)
+    return -1;
   pid_t Parent = getpid();
   pid_t Pid = fork();
-  if (Pid < 0)
-    return -1;
   if (Pid == 0) {
     DieWithParent(Parent);
     ResetSignalsInChild();
     execve(Self, Argv, Env.data());
+    int Error = errno;
+    (void)!write(Report[1], &Error, sizeof Error);
     _exit(127);
+  }
+  close(Report[1]);
+  int Error = 0;
+  ssize_t Got;
+  while ((Got = read(Report[0], &Error, sizeof Error)) < 0 && errno == EINTR) {
+  }
+  close(Report[0]);
+  if (Pid < 0)
+    return -1;
+  if (Got != 0) {
+    while (waitpid(Pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return -1;
   }
   Boxes.push_back(Pid);
   return Pid;

@@ -18,7 +18,7 @@
 #include <string>
 
 // Starts a box process showing Message under Title; its process id, or -1
-// when it cannot be started.
+// when it cannot be started (no fork, or the program cannot be run anew).
 int StartBoxProcess(const std::string& Title, const std::string& Message);
 // True while box Pid is up; waits up to TimeoutMs for it to go (-1: until it
 // goes). Once it has gone, Pid is no box any more.

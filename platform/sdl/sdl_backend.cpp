@@ -104,7 +104,6 @@ public:
   }
   ~TSdlBackend() override {
     SignalsIgnored();
-    StopWatchingSignals();
     CloseWindow();
     if (Started)
       SDL_Quit();

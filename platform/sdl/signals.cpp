@@ -2,7 +2,6 @@
 
 #include <mutex>
 #include <thread>
-#include <utility>
 
 #include <pthread.h>
 #include <signal.h>
@@ -12,13 +11,14 @@ namespace {
 
 enum TPhase { StartUp, LoopRuns, Ending };
 
-sigset_t Watched;             // SIGTERM, SIGINT, SIGHUP
-sigset_t FoundMask;           // the mask the program started with
-std::mutex PhaseLock;         // the phase against the watcher's reaction to it
-TPhase Phase = StartUp;       // where the program stands
-bool Quitting = false;        // the watcher is asked to end
-std::function<void()> OnStop; // asks the running loop to end
-std::thread Watcher;
+// Only trivially destructible state: the watcher thread is never joined and
+// may wake while the program's static objects are being destroyed.
+sigset_t Watched;           // SIGTERM, SIGINT, SIGHUP
+sigset_t FoundMask;         // the mask the program started with
+std::mutex PhaseLock;       // the phase against the watcher's reaction to it
+TPhase Phase = StartUp;     // where the program stands
+void (*OnStop)() = nullptr; // asks the running loop to end
+bool Watching = false;      // the watcher thread runs
 
 void Watch() {
   for (;;) {
@@ -26,11 +26,9 @@ void Watch() {
     if (sigwait(&Watched, &Signal) != 0)
       continue;
     std::lock_guard<std::mutex> Hold(PhaseLock);
-    if (Quitting)
-      return;
     if (Phase == StartUp)
-      _exit(1); // the box process of a failed start-up goes with us (error_box.h)
-    if (Phase == LoopRuns)
+      _exit(1); // a box process of the start-up goes with us (error_box.h)
+    if (Phase == LoopRuns && OnStop)
       OnStop();
   }
 }
@@ -42,18 +40,22 @@ void SetPhase(TPhase P) {
 
 } // namespace
 
-void WatchSignals(std::function<void()> Stop) {
-  if (Watcher.joinable())
+void WatchSignals(void (*Stop)()) {
+  {
+    std::lock_guard<std::mutex> Hold(PhaseLock);
+    OnStop = Stop;
+    Phase = StartUp;
+  }
+  if (Watching)
     return;
-  OnStop = std::move(Stop);
-  Phase = StartUp;
-  Quitting = false;
+  Watching = true;
   sigemptyset(&Watched);
   sigaddset(&Watched, SIGTERM);
   sigaddset(&Watched, SIGINT);
   sigaddset(&Watched, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &Watched, &FoundMask);
-  Watcher = std::thread(Watch);
+  // It ends with the process, blocked in its wait or not.
+  std::thread(Watch).detach();
 }
 
 void SignalsStopLoop() {
@@ -64,20 +66,7 @@ void SignalsIgnored() {
   SetPhase(Ending);
 }
 
-void StopWatchingSignals() {
-  if (!Watcher.joinable())
-    return;
-  {
-    std::lock_guard<std::mutex> Hold(PhaseLock);
-    Quitting = true;
-  }
-  // To the watcher alone: it is the one thread waiting for the signal.
-  pthread_kill(Watcher.native_handle(), SIGHUP);
-  Watcher.join();
-}
-
 void ResetSignalsInChild() {
   sigprocmask(SIG_SETMASK, &FoundMask, nullptr);
-  sigset_t Unblock = Watched;
-  sigprocmask(SIG_UNBLOCK, &Unblock, nullptr);
+  sigprocmask(SIG_UNBLOCK, &Watched, nullptr);
 }

@@ -10,21 +10,19 @@
 // - while the message loop runs (an error box up or not): Stop is called on
 //   the watcher thread, which asks the loop to close the main form; the
 //   program then ends through the close stages with status 0;
-// - once the loop has ended: nothing; the program is on its way out.
+// - once the loop has ended: nothing; the program is on its way out with
+//   its status (the watcher lives to the end of the process, blocked).
 // Child processes start with the signals unblocked again (ResetSignalsInChild).
 #pragma once
 
-#include <functional>
-
-// Starts watching; before any other thread starts, so that every thread
-// inherits the blocked signals. Stop must be safe to call from another thread.
-void WatchSignals(std::function<void()> Stop);
+// Starts watching (again at start-up: a later call only sets Stop); before
+// any other thread starts, so that every thread inherits the blocked
+// signals. Stop must be safe to call from another thread.
+void WatchSignals(void (*Stop)());
 // The message loop runs: a signal now calls Stop.
 void SignalsStopLoop();
 // The loop has ended: a signal now does nothing.
 void SignalsIgnored();
-// Ends the watcher thread; the signals stay blocked to the end of the program.
-void StopWatchingSignals();
 // In a child between fork and exec (async-signal-safe): the signals as the
 // program found them, unblocked.
 void ResetSignalsInChild();

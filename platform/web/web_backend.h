@@ -1,15 +1,19 @@
 // The browser window system: the game in a web page, compiled with
 // Emscripten. The window is the page's 800 x 600 <canvas id="canvas">, the
 // error box a modal <dialog id="error"> of the page (index.html beside this
-// file is that page).
+// file is that page; web_page.js is the backend's JavaScript half, and
+// page_level.js lets "?level=URL" stand in for the bundled level).
 //
 // LIMITATIONS: the browser owns the loop, so nothing here ever waits. The
 // application's schedule is driven by timeouts set for its next deadline
 // (a tick may come a millisecond or so late, never early, never twice); a
 // press is handled at once in its own pass of the loop. The error box cannot
 // hold the program up: ShowError returns at once, ticks go on behind the
-// box, and a second message joins the one already shown. There is no close
-// request (closing the tab ends everything) and no key handling.
+// box, and a second message joins the one already shown. A tab in the
+// background gets its timeouts held back by the browser (to one a second
+// or fewer), so the game runs slowly there, one tick per timeout, never in a
+// burst when the tab comes back. There is no close request (closing the tab
+// ends everything) and no key handling.
 //
 // A page opened with "?test" in its address runs on a virtual clock that
 // moves only through tilewalk_test_frames (web_hooks.h), for tests and

@@ -168,7 +168,9 @@ TFileHandle::~TFileHandle() {
 namespace {
 
 [[noreturn]] void CannotOpen(const std::string& Name, int Err) {
-  throw EFOpenError("Cannot open file \"" + ExpandFileName(Name) + "\". " + SystemErrorText(Err));
+  const std::string Reason = SystemErrorText(Err);
+  throw EFOpenError("Cannot open file \"" + Printable(ExpandFileName(Name)) + "\". " + Reason,
+                    Reason);
 }
 
 } // namespace
@@ -247,39 +249,82 @@ TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit) {
 
 namespace {
 
-// Writes Bytes as the whole file Path; false, with the error number in
-// Errno, when it cannot. Not yet whole-or-nothing as the POSIX writer is.
-bool WriteWholeFile(const std::string& Path, std::span<const std::uint8_t> Bytes, int& Errno) {
-  THandle H(CreateFileW(Wide(Path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                        FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (H.Get() == INVALID_HANDLE_VALUE) {
-    Errno = ErrnoOf(GetLastError());
-    return false;
-  }
+[[noreturn]] void CannotCreate(const std::string& Path, DWORD Code) {
+  const std::string Reason = SystemErrorText(ErrnoOf(Code));
+  throw EFOpenError("Cannot create file \"" + Printable(ExpandFileName(Path)) + "\". " + Reason,
+                    Reason);
+}
+
+// Writes all of Bytes to H; the system's error code, or 0.
+DWORD WriteAll(HANDLE H, std::span<const std::uint8_t> Bytes) {
   std::size_t Done = 0;
   while (Done < Bytes.size()) {
     DWORD Want = DWORD(std::min<std::size_t>(Bytes.size() - Done, 1u << 30));
     DWORD Put = 0;
-    if (!WriteFile(H.Get(), Bytes.data() + Done, Want, &Put, nullptr) || Put == 0) {
-      Errno = ErrnoOf(GetLastError());
-      return false;
-    }
+    if (!WriteFile(H, Bytes.data() + Done, Want, &Put, nullptr))
+      return GetLastError();
+    if (Put == 0)
+      return ERROR_WRITE_FAULT;
     Done += Put;
   }
-  if (!CloseHandle(H.Release())) {
-    Errno = ErrnoOf(GetLastError());
-    return false;
-  }
-  return true;
+  return 0;
 }
+
+// True when Path names something that is no file on a disk (a device such
+// as NUL, a pipe): that is written in place, as it cannot be replaced.
+bool IsStream(const std::wstring& Path) {
+  THandle H(CreateFileW(Path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return H.Get() != INVALID_HANDLE_VALUE && GetFileType(H.Get()) != FILE_TYPE_DISK;
+}
+
+// A new scratch file in the folder of Path, removed on the way out unless
+// it has taken Path's place.
+struct TNewFile {
+  std::wstring Name;
+  bool Kept = false;
+  ~TNewFile() {
+    if (!Name.empty() && !Kept)
+      DeleteFileW(Name.c_str());
+  }
+};
 
 } // namespace
 
 void WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes) {
-  int Errno = 0;
-  if (!WriteWholeFile(Path, Bytes, Errno)) {
-    const std::string Reason = SystemErrorText(Errno);
-    throw EFOpenError("Cannot create file \"" + Printable(ExpandFileName(Path)) + "\". " + Reason,
-                      Reason);
+  std::wstring Target = Wide(Path);
+  if (IsStream(Target)) {
+    THandle H(CreateFileW(Target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (H.Get() == INVALID_HANDLE_VALUE)
+      CannotCreate(Path, GetLastError());
+    if (DWORD Err = WriteAll(H.Get(), Bytes))
+      CannotCreate(Path, Err);
+    return;
   }
+  // Into a new file beside Path, on the disk before it takes the old file's
+  // place, so that a crash leaves one or the other whole.
+  std::string::size_type Sep = Path.find_last_of("\\/");
+  std::wstring Folder = Sep == std::string::npos ? L"." : Wide(Path.substr(0, Sep + 1));
+  // A missing folder is said as the system says it for a file opened there.
+  if (!FolderExists(Sep == std::string::npos ? "." : Path.substr(0, Sep + 1)))
+    CannotCreate(Path, ERROR_PATH_NOT_FOUND);
+  TNewFile New;
+  wchar_t Scratch[MAX_PATH];
+  if (GetTempFileNameW(Folder.c_str(), L"tw", 0, Scratch) == 0)
+    CannotCreate(Path, GetLastError());
+  New.Name = Scratch;
+  {
+    THandle H(CreateFileW(Scratch, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                          nullptr));
+    if (H.Get() == INVALID_HANDLE_VALUE)
+      CannotCreate(Path, GetLastError());
+    if (DWORD Err = WriteAll(H.Get(), Bytes))
+      CannotCreate(Path, Err);
+    if (!FlushFileBuffers(H.Get()) || !CloseHandle(H.Release()))
+      CannotCreate(Path, GetLastError());
+  }
+  if (!MoveFileExW(Scratch, Target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    CannotCreate(Path, GetLastError());
+  New.Kept = true;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -21,9 +22,21 @@ class TWin32Backend;
 // The one backend whose window the window procedure serves.
 TWin32Backend* Current = nullptr;
 
+// A windowed program has no standard error of its own: started from a
+// terminal, the game writes its error lines there, as on Linux. Standard
+// error sent to a file or pipe is kept.
+void UseParentConsole() {
+  HANDLE E = GetStdHandle(STD_ERROR_HANDLE);
+  if (E != nullptr && E != INVALID_HANDLE_VALUE)
+    return;
+  if (AttachConsole(ATTACH_PARENT_PROCESS) && !std::freopen("CONOUT$", "w", stderr))
+    FreeConsole();
+}
+
 class TWin32Backend : public TBackend {
 public:
   TWin32Backend() {
+    UseParentConsole();
     QueryPerformanceFrequency(&Frequency);
     QueryPerformanceCounter(&Origin);
     Current = this;
@@ -54,6 +67,12 @@ private:
   TForm* Shown = nullptr;
   TApplication* App = nullptr; // set while the window is open
   bool FineTimer = false;
+  // What the window shows: the Surface as it was at Presented, when
+  // PresentAll is false; true when the window needs every pixel (new, or
+  // its damage painted over by the system).
+  TDamageStamp Presented = 0;
+  bool PresentAll = true;
+  int PresentedW = 0, PresentedH = 0;
 };
 
 LRESULT CALLBACK WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) {
@@ -100,6 +119,7 @@ bool TWin32Backend::OpenWindow(TApplication& A, TForm& Form, std::string& Why) {
   }
   Shown = &Form;
   App = &A;
+  PresentAll = true;
   // Waits end within a millisecond of their deadline instead of the
   // system's default 15.6 ms tick.
   FineTimer = timeBeginPeriod(1) == TIMERR_NOERROR;
@@ -156,6 +176,7 @@ bool TWin32Backend::Handle(UINT Msg, WPARAM W, LPARAM L) {
     PAINTSTRUCT P;
     BeginPaint(Window, &P);
     EndPaint(Window, &P);
+    PresentAll = true;
     App->RequestPaint();
     return true;
   }
@@ -183,22 +204,46 @@ bool TWin32Backend::Handle(UINT Msg, WPARAM W, LPARAM L) {
 }
 
 void TWin32Backend::Present(TForm& Form) {
-  TBitmap& S = Form.Surface;
+  const TBitmap& S = Form.Surface;
   if (!Window || S.Empty())
     return;
-  // The surface's XRGB8888 words are a top-down 32-bit DIB as they lie.
-  BITMAPINFO B{};
-  B.bmiHeader.biSize = sizeof B.bmiHeader;
-  B.bmiHeader.biWidth = S.Width();
-  B.bmiHeader.biHeight = -S.Height();
-  B.bmiHeader.biPlanes = 1;
-  B.bmiHeader.biBitCount = 32;
-  B.bmiHeader.biCompression = BI_RGB;
+  // Only the rectangles the Surface changed in since the last present (a
+  // frame changes the hero's and the marker's squares); all of it when the
+  // window needs every pixel or the changes are no longer known.
+  TDamage D;
+  if (PresentAll || S.Width() != PresentedW || S.Height() != PresentedH)
+    D.All = true;
+  else
+    S.DamageSince(Presented, D);
+  Presented = DamageNow();
+  PresentAll = false;
+  PresentedW = S.Width();
+  PresentedH = S.Height();
+  if (!D.All && D.Count == 0)
+    return;
   HDC Dc = GetDC(Window);
   if (!Dc)
     return;
-  SetDIBitsToDevice(Dc, 0, 0, DWORD(S.Width()), DWORD(S.Height()), 0, 0, 0, UINT(S.Height()),
-                    S.ScanLine(0), &B, DIB_RGB_COLORS);
+  // Each rectangle goes as the band of whole rows it lies in: the
+  // surface's XRGB8888 words are a top-down 32-bit DIB as they lie, and a
+  // band that is the whole DIB leaves no doubt where its rows start (the
+  // source row of a top-down DIB counts from its bottom in some GDIs).
+  auto Copy = [&](const TRect& R) {
+    BITMAPINFO B{};
+    B.bmiHeader.biSize = sizeof B.bmiHeader;
+    B.bmiHeader.biWidth = S.Width();
+    B.bmiHeader.biHeight = -R.Height();
+    B.bmiHeader.biPlanes = 1;
+    B.bmiHeader.biBitCount = 32;
+    B.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(Dc, R.Left, R.Top, DWORD(R.Width()), DWORD(R.Height()), R.Left, 0, 0,
+                      UINT(R.Height()), S.ScanLine(R.Top), &B, DIB_RGB_COLORS);
+  };
+  if (D.All)
+    Copy(TRect{0, 0, S.Width(), S.Height()});
+  else
+    for (int I = 0; I < D.Count; ++I)
+      Copy(D.Rects[std::size_t(I)]);
   ReleaseDC(Window, Dc);
 }
 

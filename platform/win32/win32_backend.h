@@ -5,7 +5,8 @@
 // timer deadline (timer_schedule.h), with the system timer at 1 ms so that a
 // wait ends on time. WM_PAINT asks the application for a repaint, which it
 // delivers as every backend's: the form's colour, then OnPaint; the pixels go
-// to the window with SetDIBitsToDevice from the 32-bit surface. Presses
+// to the window with SetDIBitsToDevice from the 32-bit surface, only the
+// rectangles that changed since the last present. Presses
 // arrive as WM_*BUTTONDOWN, the second of a double click as WM_*BUTTONDBLCLK
 // (the class has CS_DBLCLKS) with ssDouble. WM_CLOSE (the window manager's
 // close, Alt+F4) closes the main form. The error box is MessageBoxW.

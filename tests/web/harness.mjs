@@ -13,19 +13,20 @@ const Types = {
   '.data': 'application/octet-stream',
 };
 
-// Serves the files of Root on an unused port of 127.0.0.1. Patch(name, bytes)
-// may hand back other bytes for a file (a damaged pack); a test's own pages.
+// Serves the files of Root on an unused port of 127.0.0.1. Patch(name,
+// bytes) may hand back other bytes for a file (a damaged pack), or bytes for
+// a name Root does not hold (bytes null then); null answers 404.
 export async function serve(Root, Patch = (_, Bytes) => Bytes) {
   const Server = createServer(async (Req, Res) => {
     const Name = normalize(decodeURIComponent(new URL(Req.url, 'http://x').pathname)).replace(/^\/+/, '') || 'index.html';
-    try {
-      const Bytes = Patch(Name, await readFile(join(Root, Name)));
-      Res.writeHead(200, { 'Content-Type': Types[extname(Name)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-      Res.end(Bytes);
-    } catch {
+    const Bytes = Patch(Name, await readFile(join(Root, Name)).catch(() => null));
+    if (!Bytes) {
       Res.writeHead(404);
       Res.end();
+      return;
     }
+    Res.writeHead(200, { 'Content-Type': Types[extname(Name)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+    Res.end(Bytes);
   });
   await new Promise((Done) => Server.listen(0, '127.0.0.1', Done));
   return { Url: `http://127.0.0.1:${Server.address().port}/`, Close: () => new Promise((Done) => Server.close(Done)) };

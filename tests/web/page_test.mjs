@@ -144,6 +144,19 @@ await check('the page loads with no console error and shows the navy bands and t
   return Errors.length ? `console: ${Errors.join(' | ')}` : Why;
 });
 
+await check('on the browser\'s own clock the frames go on and a click shows its marker', async () => {
+  const { Page, Errors } = await open(Browser, Server.Url);
+  const Box = await Page.locator('#canvas').boundingBox();
+  await Page.mouse.click(Box.x + 437.5, Box.y + 263.5);
+  const Seen = await Page.evaluate(() => Module._tilewalk_presents());
+  await Page.waitForFunction((N) => Module._tilewalk_presents() >= N + 10, Seen, { timeout: 10000 });
+  const P = await canvasPixels(Page);
+  await Page.close();
+  const I = (263 * 800 + 437) * 4;
+  if (P.Rgba[I] || P.Rgba[I + 1] || P.Rgba[I + 2]) return 'no marker at the click';
+  return Errors.length ? `console: ${Errors.join(' | ')}` : '';
+});
+
 await check('frames after a walk, a jump and a screen advance are pixel-identical to the replay\'s shots', async () => {
   const Want = replay(Walkthrough);
   if (!/ViewCol=16/.test(Want.Out)) return 'the script no longer reaches screen 2';
@@ -252,6 +265,35 @@ for (const [Name, Damage, DamageData] of [
     if (Got.Presents || Got.Ticks) return `${Got.Presents} frames were shown after the error`;
     return '';
   });
+}
+
+// "?level=URL": another level file, fetched before start-up, read as the
+// bundled one would be. The bundled level cut after its first columns is
+// still a level (the missing cells read as 0: trees, and nothing solid); a
+// level that cannot be fetched is a missing one.
+{
+  const Bundled = readFileSync(join(Data, 'MainMap.map'));
+  const Cut = Bundled.subarray(0, Bundled.length >> 3);
+  const S = await serve(Site, (Name, Bytes) => (Name === 'levels/cut.map' ? Cut : Bytes));
+  await check('?level=URL plays that level as the desktop plays it as MainMap.map', async () => {
+    const Script = ['tick 40', 'shot'];
+    const Want = replay(Script, dataCopy((Dir) => writeFileSync(join(Dir, 'MainMap.map'), Cut))).Pictures[0];
+    if (Want.Rgb.equals(replay(Script).Pictures[0].Rgb)) return 'the cut level looks like the bundled one';
+    const { Page, Errors } = await open(Browser, S.Url + '?test&level=levels/cut.map');
+    const [Got] = await play(Page, Script);
+    await Page.close();
+    return Errors.length ? `console: ${Errors.join(' | ')}` : difference(Got, Want);
+  });
+  await check('?level=URL that cannot be fetched shows the desktop\'s error for a missing level', async () => {
+    const Desktop = replay(['tick 5'], dataCopy((Dir) => rmSync(join(Dir, 'MainMap.map')))).Out.trim();
+    const { Page } = await open(Browser, S.Url + '?level=levels/none.map');
+    await Page.waitForTimeout(300);
+    const Got = await Page.evaluate(() => ({ Text: document.querySelector('#error .message').textContent, Presents: Module._tilewalk_presents() }));
+    await Page.close();
+    if (`error ${Got.Text}` !== Desktop) return `the box says ${JSON.stringify(Got.Text)}, the desktop ${JSON.stringify(Desktop)}`;
+    return Got.Presents ? `${Got.Presents} frames were shown after the error` : '';
+  });
+  await S.Close();
 }
 
 await Browser.close();

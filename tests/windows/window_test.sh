@@ -4,7 +4,8 @@
 # jumps, a left press that puts the marker where it was pressed, the close
 # request ending with status 0, and a failed start-up: its error box, whose
 # text is the Linux build's error (the replay tool's, with the Windows name of
-# the same file), then status 1 once it is closed. Every wait is bounded and
+# the same file), then status 1 once it is closed. (Its line on standard
+# error is not looked for: Wine gives a windowed program none.) Every wait is bounded and
 # the server and Wine go away on every path. Status 77 (skipped) when there
 # is no Windows build or no Wine.
 #
