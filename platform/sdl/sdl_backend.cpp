@@ -74,13 +74,13 @@ std::string InvisibleDriver() {
 }
 
 // The window is presented from its Surface through the window's own surface:
-// a blit of each rectangle the Surface changed in since the last present (a
-// frame changes the hero's and the marker's squares), with no conversion when
-// the window's format is the Surface's XRGB8888, and only those rectangles
-// sent to the screen. SDL's default on X11 backs that surface with an OpenGL texture;
-// the plain X11 image (XShm) was ten times faster per 800 x 600 present on a
-// virtual X server (0.4 ms against 4.4 ms), so it is asked for, unless the
-// user's SDL_FRAMEBUFFER_ACCELERATION says otherwise.
+// a copy of each rectangle the Surface changed in since the last present (a
+// frame changes the hero's and the marker's squares), with no conversion
+// when the window's format is the Surface's XRGB8888, and only those
+// rectangles sent to the screen. SDL's default on X11 backs that surface
+// with an OpenGL texture; the plain X11 image (XShm) was ten times faster per
+// 800 x 600 present on a virtual X server (0.4 ms against 4.4 ms), so it is
+// asked for, unless the user's SDL_FRAMEBUFFER_ACCELERATION says otherwise.
 class TSdlBackend : public TBackend {
 public:
   TSdlBackend() {
