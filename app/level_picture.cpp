@@ -1,5 +1,6 @@
 #include "app/level_picture.h"
 
+#include "app/tiled.h"
 #include "game/layout.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace {
-
-// The folder part of FileName, with its trailing separator ('/', or on
-// Windows either), or "" for none.
-std::string FolderOf(const std::string& FileName) {
-  std::string P = SystemPath(FileName);
-  std::string::size_type Slash = P.find_last_of("/\\");
-  return Slash == std::string::npos ? std::string() : P.substr(0, Slash + 1);
-}
 
 // The tile picture of slot F beside the level, keyed as the game keys it;
 // absent when the file is missing.

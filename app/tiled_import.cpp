@@ -563,13 +563,6 @@ void FillLayer(TLayer& Out, const TTiledMap& T, const char* Name, const char* Ti
     }
 }
 
-bool EndsWith(const std::string& S, std::string_view Tail) {
-  if (S.size() < Tail.size())
-    return false;
-  return std::equal(Tail.begin(), Tail.end(), S.end() - std::ptrdiff_t(Tail.size()),
-                    [](char A, char B) { return A == std::tolower((unsigned char)B); });
-}
-
 std::string ReadWhole(const std::string& Name) {
   TFileBytes Bytes = ReadFileBytes(Name, MaxTiledFileSize + 1);
   if (Bytes.Size > MaxTiledFileSize)
@@ -578,21 +571,6 @@ std::string ReadWhole(const std::string& Name) {
 }
 
 } // namespace
-
-std::string FolderOf(const std::string& FileName) {
-  std::string P = SystemPath(FileName);
-  std::string::size_type Slash = P.find_last_of('/');
-  return Slash == std::string::npos ? std::string() : P.substr(0, Slash + 1);
-}
-
-void WriteWholeFile(const std::string& Path, const std::string& Bytes) {
-  WriteFileBytes(Path,
-                 std::span(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size()));
-}
-
-bool IsTiledMapName(const std::string& FileName) {
-  return EndsWith(FileName, ".tmx") || EndsWith(FileName, ".tmj");
-}
 
 void ReadTiledMap(TMap& M, const std::string& Text, bool Json, const TTiledFileReader& ReadFile,
                   std::vector<std::string>& Warnings) {
@@ -613,5 +591,5 @@ void LoadTiledMap(TMap& M, const std::string& FileName, std::vector<std::string>
       return std::nullopt;
     return ReadWhole(Path);
   };
-  ReadTiledMap(M, Text, EndsWith(FileName, ".tmj"), ReadFile, Warnings);
+  ReadTiledMap(M, Text, IsTiledJsonName(FileName), ReadFile, Warnings);
 }
