@@ -121,10 +121,8 @@ int RunCheck(const std::string& FileName) {
     Failed = Failed || F.Error;
   }
   std::fwrite(Out.data(), 1, Out.size(), stdout);
-  if (std::fflush(stdout) != 0) {
-    std::fputs("error: Cannot write to standard output\n", stderr);
+  if (!FlushOutput())
     return 1;
-  }
   return Failed ? 1 : 0;
 }
 
