@@ -36,12 +36,12 @@ void WriteLevelPicture(const TMap& M, const std::string& LevelName, const std::s
   int Cols = int(M.Pics.size());
   int Rows = M.Pics.empty() ? 0 : int(M.Pics.front().size());
   TBitmap Picture; // white; SetSize refuses a level too large for one picture
-  Picture.SetSize(Cols * LevelPictureCell, Rows * LevelPictureCell);
+  Picture.SetSize(Cols * CellSize, Rows * CellSize);
   for (int C = 0; C < Cols; ++C)
     for (int R = 0; R < Rows; ++R) {
       int Slot = M.Pics[C][R];
       if (Slot >= 0 && Slot < int(Tiles.size()))
-        Picture.Canvas.Draw(C * LevelPictureCell, R * LevelPictureCell, Tiles[Slot]);
+        Picture.Canvas.Draw(C * CellSize, R * CellSize, Tiles[Slot]);
     }
   std::vector<std::uint8_t> Bytes =
       EncodeBmp24(Picture.Width(), Picture.Height(), Picture.Pixels());
