@@ -443,6 +443,14 @@ TEST(Tiled, ToolReadsATiledMapAsALevelFile) {
   EXPECT_EQ(Noted.Out, Plain.Out);
   EXPECT_EQ(Noted.Err, "warning: ignored object layer \"spawns\" (the game reads only the tile "
                        "layers \"pictures\" and \"blocks\")\n");
+  // A map's own names reach the terminal escaped, in a note and in the check.
+  Dir.Write("escaped.tmx",
+            Replaced(Tmx, "</map>", " <objectgroup id=\"9\" name=\"a\x1b[2Jb\"/>\n</map>"));
+  const std::string Escaped = "warning: ignored object layer \"a\\x1B[2Jb\" (the game reads only "
+                              "the tile layers \"pictures\" and \"blocks\")\n";
+  EXPECT_EQ(RunTool(Dir, "'" + (Dir / "escaped.tmx") + "'").Err, Escaped);
+  TCommandRun Checked = RunTool(Dir, "'" + (Dir / "escaped.tmx") + "' --check");
+  EXPECT_NE(Checked.Out.find(Escaped), std::string::npos) << Checked.Out;
   Dir.Write("bad.tmx", Replaced(Tmx, "orthogonal", "hexagonal"));
   TCommandRun Bad = RunTool(Dir, "'" + (Dir / "bad.tmx") + "'");
   EXPECT_EQ(Bad.Status, 1);
