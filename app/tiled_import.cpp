@@ -327,13 +327,6 @@ bool WantedLayer(const TTiledMap& T, const std::string& Name, const char* Kind,
   return false;
 }
 
-// The map's size, as far as the layers need it to be sane.
-std::size_t CellCount(const TTiledMap& T) {
-  if (T.Width < 1 || T.Width > MaxMapSide || T.Height < 1 || T.Height > MaxMapSide)
-    return 0;
-  return std::size_t(T.Width * T.Height);
-}
-
 void CheckHeader(const TTiledMap& T);
 
 void AddTileset(TTiledMap& T, TTileset Set) {
@@ -342,14 +335,16 @@ void AddTileset(TTiledMap& T, TTileset Set) {
   T.Tilesets.push_back(std::move(Set));
 }
 
-// Takes the map's size attributes through Number (0 when absent) and checks them.
-void ReadSizes(TTiledMap& T, const std::function<long long(const char*)>& Number) {
+// Takes the map's size attributes through Number (0 when absent) and checks
+// them, before any layer is decoded; the map's cell count.
+std::size_t ReadSizes(TTiledMap& T, const std::function<long long(const char*)>& Number) {
   T.Infinite = Number("infinite") != 0;
   T.Width = Number("width");
   T.Height = Number("height");
   T.TileWidth = Number("tilewidth");
   T.TileHeight = Number("tileheight");
   CheckHeader(T);
+  return std::size_t(T.Width * T.Height);
 }
 
 TTiledMap ReadTmx(const std::string& Text, const TTiledFileReader& ReadFile,
@@ -360,8 +355,8 @@ TTiledMap ReadTmx(const std::string& Text, const TTiledFileReader& ReadFile,
     Fail("the file holds no Tiled <map>");
   TTiledMap T;
   T.Orientation = Map.attribute("orientation").as_string("orthogonal");
-  ReadSizes(T, [&Map](const char* Key) { return XmlNumber(Map, Key, 0, "map"); });
-  std::size_t Cells = CellCount(T);
+  std::size_t Cells =
+      ReadSizes(T, [&Map](const char* Key) { return XmlNumber(Map, Key, 0, "map"); });
   std::map<std::string, TTileset> Parsed;
   for (pugi::xml_node N : Map.children()) {
     std::string Kind = N.name();
@@ -465,8 +460,7 @@ TTiledMap ReadTmj(const std::string& Text, const TTiledFileReader& ReadFile,
   TTiledMap T;
   if (J.contains("orientation"))
     T.Orientation = JsonString(J, "orientation");
-  ReadSizes(T, [&J](const char* Key) { return JsonNumber(J, Key, 0, "map"); });
-  std::size_t Cells = CellCount(T);
+  std::size_t Cells = ReadSizes(T, [&J](const char* Key) { return JsonNumber(J, Key, 0, "map"); });
   std::map<std::string, TTileset> Parsed;
   auto Sets = J.find("tilesets");
   if (Sets != J.end() && Sets->is_array())
