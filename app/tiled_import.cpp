@@ -84,6 +84,12 @@ std::uint32_t TileNumber(long long V, const std::string& What) {
 
 // ---- Layer data ------------------------------------------------------------------
 
+// Refuses layer Layer for holding Got tiles where the map has Cells.
+[[noreturn]] void FailTileCount(std::size_t Got, std::size_t Cells, const std::string& Layer) {
+  Fail("layer " + Quoted(Layer) + ": holds " + std::to_string(Got) + " tiles, the map has " +
+       std::to_string(Cells) + " cells");
+}
+
 std::vector<std::uint8_t> DecodeBase64(std::string_view Text, const std::string& Layer) {
   std::vector<std::uint8_t> Out;
   Out.reserve(Text.size() / 4 * 3);
@@ -167,8 +173,7 @@ std::vector<std::uint32_t> DecodeBinaryData(std::string_view Text, const std::st
     Fail("layer " + Quoted(Layer) + ": " + Compression +
          " compression is not supported (save with zlib, gzip or no compression)");
   if (Bytes.size() != Cells * 4)
-    Fail("layer " + Quoted(Layer) + ": holds " + std::to_string(Bytes.size() / 4) +
-         " tiles, the map has " + std::to_string(Cells) + " cells");
+    FailTileCount(Bytes.size() / 4, Cells, Layer);
   std::vector<std::uint32_t> Gids(Cells);
   for (std::size_t I = 0; I < Cells; ++I)
     Gids[I] = std::uint32_t(Bytes[4 * I]) | std::uint32_t(Bytes[4 * I + 1]) << 8 |
@@ -204,8 +209,7 @@ std::vector<std::uint32_t> DecodeCsv(std::string_view Text, std::size_t Cells,
     ++I; // the comma
   }
   if (Gids.size() != Cells)
-    Fail("layer " + Quoted(Layer) + ": holds " + std::to_string(Gids.size()) +
-         " tiles, the map has " + std::to_string(Cells) + " cells");
+    FailTileCount(Gids.size(), Cells, Layer);
   return Gids;
 }
 
@@ -307,8 +311,7 @@ std::vector<std::uint32_t> XmlLayerData(const pugi::xml_node& Data, std::size_t 
                               "layer " + Quoted(Layer) + " tile"));
   }
   if (Gids.size() != Cells)
-    Fail("layer " + Quoted(Layer) + ": holds " + std::to_string(Gids.size()) +
-         " tiles, the map has " + std::to_string(Cells) + " cells");
+    FailTileCount(Gids.size(), Cells, Layer);
   return Gids;
 }
 
@@ -438,8 +441,7 @@ std::vector<std::uint32_t> JsonLayerData(const json& L, std::size_t Cells,
   if (!Data->is_array())
     Fail("layer " + Quoted(Layer) + ": its data is neither a list nor base64");
   if (Data->size() != Cells)
-    Fail("layer " + Quoted(Layer) + ": holds " + std::to_string(Data->size()) +
-         " tiles, the map has " + std::to_string(Cells) + " cells");
+    FailTileCount(Data->size(), Cells, Layer);
   std::vector<std::uint32_t> Gids;
   Gids.reserve(Cells);
   for (const json& G : *Data) {
