@@ -505,16 +505,18 @@ void CheckHeader(const TTiledMap& T) {
     Fail("the map is " + T.Orientation + "; the game's levels are orthogonal");
   if (T.Infinite)
     Fail("the map is infinite; give it a fixed size (Map Properties, Infinite off)");
+  const std::string Allowed = " (1 to " + std::to_string(MaxMapSide) + " allowed)";
   if (T.Width < 1 || T.Width > MaxMapSide)
-    Fail("the map is " + std::to_string(T.Width) + " columns wide (1 to 256 allowed)");
+    Fail("the map is " + std::to_string(T.Width) + " columns wide" + Allowed);
   if (T.Height < 1 || T.Height > MaxMapSide)
-    Fail("the map is " + std::to_string(T.Height) + " rows high (1 to 256 allowed)");
+    Fail("the map is " + std::to_string(T.Height) + " rows high" + Allowed);
   if (T.Width % ViewCols != 0)
-    Fail("the map is " + std::to_string(T.Width) +
-         " columns wide; the game wants a multiple of 16 (its view would run past the end)");
+    Fail("the map is " + std::to_string(T.Width) + " columns wide; the game wants a multiple of " +
+         std::to_string(ViewCols) + " (its view would run past the end)");
   if (T.TileWidth != CellSize || T.TileHeight != CellSize)
     Fail("the map's tiles are " + std::to_string(T.TileWidth) + " x " +
-         std::to_string(T.TileHeight) + " pixels; the game's cells are 50 x 50");
+         std::to_string(T.TileHeight) + " pixels; the game's cells are " +
+         std::to_string(CellSize) + " x " + std::to_string(CellSize));
 }
 
 // The level value of the tile Gid in the layer Layer at (Col, Row), whose
