@@ -1,6 +1,7 @@
 // Levels as Tiled maps: the export read back by the import, every encoding
 // Tiled saves, the maps the game cannot take, and the tool's options.
 #include "app/tiled.h"
+#include "fuzz/tiled_input.h"
 #include "tests/test_files.h"
 #include "tests/tiled_encode.h"
 
@@ -466,7 +467,8 @@ TEST(Tiled, ToolReadsATiledMapAsALevelFile) {
 namespace {
 
 // The import fuzzer's seeds and kept findings, read as it reads them: each
-// loads or is refused, never worse (under the debug preset's sanitizers).
+// loads to a record of the size it claims or is refused, never worse (under
+// the debug preset's sanitizers).
 TEST(Tiled, FuzzCorpusLoadsOrIsRefused) {
   int Files = 0;
   for (const auto& Entry : std::filesystem::directory_iterator(TILEWALK_TILED_CORPUS)) {
@@ -474,20 +476,13 @@ TEST(Tiled, FuzzCorpusLoadsOrIsRefused) {
     if (Bytes.empty())
       continue;
     ++Files;
-    std::string Text = Bytes.substr(1);
     TMap M;
-    std::vector<std::string> Warnings;
     try {
-      ReadTiledMap(
-          M, Text, Bytes[0] & 1,
-          [&Text](const std::string& Name) -> std::optional<std::string> {
-            if (Name == TiledTilesetFile)
-              return Text;
-            return std::nullopt;
-          },
-          Warnings);
+      ReadTiledInput(M, Bytes);
     } catch (const Exception&) {
+      continue;
     }
+    EXPECT_TRUE(TiledInputRecordIsSane(M)) << Entry.path();
   }
   EXPECT_GT(Files, 0);
 }
