@@ -123,17 +123,17 @@ void CheckValues(TChecker& K, const TMap& M) {
            (U.Cells == 1 ? " cell" : " cells") + ", the first at " + Cell(U.Col, U.Row) +
            "); it draws nothing");
   if (M.Pics.size() % ViewCols != 0)
-    K.Warn("the level is " + std::to_string(M.Pics.size()) +
-           " columns wide, not a multiple of 16: on its last screen the view runs past the "
-           "end (white, nothing solid)");
+    K.Warn("the level is " + std::to_string(M.Pics.size()) + " columns wide, not a multiple of " +
+           std::to_string(ViewCols) +
+           ": on its last screen the view runs past the end (white, nothing solid)");
   // The hero starts at the top-left corner and falls down column 0 of the view.
   bool Ground = false;
   if (!M.Blocks.empty())
     for (std::size_t R = 0; R < M.Blocks[0].size() && R < std::size_t(ViewRows); ++R)
       Ground = Ground || M.Blocks[0][R] == 1;
   if (!Ground)
-    K.Warn("no solid cell in column 0 (rows 0 to 7) under the hero's start: it falls through "
-           "the screen for ever");
+    K.Warn("no solid cell in column 0 (rows 0 to " + std::to_string(ViewRows - 1) +
+           ") under the hero's start: it falls through the screen for ever");
 }
 
 // The picture Name beside the level; absent when missing or broken (a

@@ -1,5 +1,6 @@
 #include "app/level_picture.h"
 
+#include "app/tiled.h"
 #include "game/layout.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace {
-
-// The folder part of FileName, with its trailing separator ('/', or on
-// Windows either), or "" for none.
-std::string FolderOf(const std::string& FileName) {
-  std::string P = SystemPath(FileName);
-  std::string::size_type Slash = P.find_last_of("/\\");
-  return Slash == std::string::npos ? std::string() : P.substr(0, Slash + 1);
-}
 
 // The tile picture of slot F beside the level, keyed as the game keys it;
 // absent when the file is missing.
@@ -43,12 +36,12 @@ void WriteLevelPicture(const TMap& M, const std::string& LevelName, const std::s
   int Cols = int(M.Pics.size());
   int Rows = M.Pics.empty() ? 0 : int(M.Pics.front().size());
   TBitmap Picture; // white; SetSize refuses a level too large for one picture
-  Picture.SetSize(Cols * LevelPictureCell, Rows * LevelPictureCell);
+  Picture.SetSize(Cols * CellSize, Rows * CellSize);
   for (int C = 0; C < Cols; ++C)
     for (int R = 0; R < Rows; ++R) {
       int Slot = M.Pics[C][R];
       if (Slot >= 0 && Slot < int(Tiles.size()))
-        Picture.Canvas.Draw(C * LevelPictureCell, R * LevelPictureCell, Tiles[Slot]);
+        Picture.Canvas.Draw(C * CellSize, R * CellSize, Tiles[Slot]);
     }
   std::vector<std::uint8_t> Bytes =
       EncodeBmp24(Picture.Width(), Picture.Height(), Picture.Pixels());

@@ -31,6 +31,8 @@ constexpr std::size_t MaxTiledFileSize = 16u << 20;
 
 // True when FileName ends in ".tmx" or ".tmj" (any case): a Tiled map.
 bool IsTiledMapName(const std::string& FileName);
+// True when FileName ends in ".tmj" (any case): a Tiled map saved as JSON.
+bool IsTiledJsonName(const std::string& FileName);
 
 // Writes M as the Tiled map OutName, with "tilewalk.tsx" and the block and
 // placeholder pictures beside it; the tileset names the tile pictures in the
@@ -60,9 +62,10 @@ void LoadTiledMap(TMap& M, const std::string& FileName, std::vector<std::string>
 // the same record. Raises EFOpenError when it cannot be written.
 void WriteLevelFile(const TMap& M, const std::string& OutName);
 
-// ---- Files -------------------------------------------------------------------------
+// ---- Files (level_files.cpp) -------------------------------------------------------
 
-// The folder part of FileName ('\' read as '/'), with its trailing '/', or "".
+// The folder part of FileName as SystemPath spells it, with its trailing
+// separator, or "" for none.
 std::string FolderOf(const std::string& FileName);
 // Writes Bytes as the whole file Path, whole or not at all as WriteFileBytes
 // does. Raises EFOpenError ("Cannot create file ...") when it cannot.

@@ -84,6 +84,12 @@ std::uint32_t TileNumber(long long V, const std::string& What) {
 
 // ---- Layer data ------------------------------------------------------------------
 
+// Refuses layer Layer for holding Got tiles where the map has Cells.
+[[noreturn]] void FailTileCount(std::size_t Got, std::size_t Cells, const std::string& Layer) {
+  Fail("layer " + Quoted(Layer) + ": holds " + std::to_string(Got) + " tiles, the map has " +
+       std::to_string(Cells) + " cells");
+}
+
 std::vector<std::uint8_t> DecodeBase64(std::string_view Text, const std::string& Layer) {
   std::vector<std::uint8_t> Out;
   Out.reserve(Text.size() / 4 * 3);
@@ -167,8 +173,7 @@ std::vector<std::uint32_t> DecodeBinaryData(std::string_view Text, const std::st
     Fail("layer " + Quoted(Layer) + ": " + Compression +
          " compression is not supported (save with zlib, gzip or no compression)");
   if (Bytes.size() != Cells * 4)
-    Fail("layer " + Quoted(Layer) + ": holds " + std::to_string(Bytes.size() / 4) +
-         " tiles, the map has " + std::to_string(Cells) + " cells");
+    FailTileCount(Bytes.size() / 4, Cells, Layer);
   std::vector<std::uint32_t> Gids(Cells);
   for (std::size_t I = 0; I < Cells; ++I)
     Gids[I] = std::uint32_t(Bytes[4 * I]) | std::uint32_t(Bytes[4 * I + 1]) << 8 |
@@ -204,8 +209,7 @@ std::vector<std::uint32_t> DecodeCsv(std::string_view Text, std::size_t Cells,
     ++I; // the comma
   }
   if (Gids.size() != Cells)
-    Fail("layer " + Quoted(Layer) + ": holds " + std::to_string(Gids.size()) +
-         " tiles, the map has " + std::to_string(Cells) + " cells");
+    FailTileCount(Gids.size(), Cells, Layer);
   return Gids;
 }
 
@@ -307,8 +311,7 @@ std::vector<std::uint32_t> XmlLayerData(const pugi::xml_node& Data, std::size_t 
                               "layer " + Quoted(Layer) + " tile"));
   }
   if (Gids.size() != Cells)
-    Fail("layer " + Quoted(Layer) + ": holds " + std::to_string(Gids.size()) +
-         " tiles, the map has " + std::to_string(Cells) + " cells");
+    FailTileCount(Gids.size(), Cells, Layer);
   return Gids;
 }
 
@@ -327,13 +330,6 @@ bool WantedLayer(const TTiledMap& T, const std::string& Name, const char* Kind,
   return false;
 }
 
-// The map's size, as far as the layers need it to be sane.
-std::size_t CellCount(const TTiledMap& T) {
-  if (T.Width < 1 || T.Width > MaxMapSide || T.Height < 1 || T.Height > MaxMapSide)
-    return 0;
-  return std::size_t(T.Width * T.Height);
-}
-
 void CheckHeader(const TTiledMap& T);
 
 void AddTileset(TTiledMap& T, TTileset Set) {
@@ -342,14 +338,16 @@ void AddTileset(TTiledMap& T, TTileset Set) {
   T.Tilesets.push_back(std::move(Set));
 }
 
-// Takes the map's size attributes through Number (0 when absent) and checks them.
-void ReadSizes(TTiledMap& T, const std::function<long long(const char*)>& Number) {
+// Takes the map's size attributes through Number (0 when absent) and checks
+// them, before any layer is decoded; the map's cell count.
+std::size_t ReadSizes(TTiledMap& T, const std::function<long long(const char*)>& Number) {
   T.Infinite = Number("infinite") != 0;
   T.Width = Number("width");
   T.Height = Number("height");
   T.TileWidth = Number("tilewidth");
   T.TileHeight = Number("tileheight");
   CheckHeader(T);
+  return std::size_t(T.Width * T.Height);
 }
 
 TTiledMap ReadTmx(const std::string& Text, const TTiledFileReader& ReadFile,
@@ -360,8 +358,8 @@ TTiledMap ReadTmx(const std::string& Text, const TTiledFileReader& ReadFile,
     Fail("the file holds no Tiled <map>");
   TTiledMap T;
   T.Orientation = Map.attribute("orientation").as_string("orthogonal");
-  ReadSizes(T, [&Map](const char* Key) { return XmlNumber(Map, Key, 0, "map"); });
-  std::size_t Cells = CellCount(T);
+  std::size_t Cells =
+      ReadSizes(T, [&Map](const char* Key) { return XmlNumber(Map, Key, 0, "map"); });
   std::map<std::string, TTileset> Parsed;
   for (pugi::xml_node N : Map.children()) {
     std::string Kind = N.name();
@@ -443,8 +441,7 @@ std::vector<std::uint32_t> JsonLayerData(const json& L, std::size_t Cells,
   if (!Data->is_array())
     Fail("layer " + Quoted(Layer) + ": its data is neither a list nor base64");
   if (Data->size() != Cells)
-    Fail("layer " + Quoted(Layer) + ": holds " + std::to_string(Data->size()) +
-         " tiles, the map has " + std::to_string(Cells) + " cells");
+    FailTileCount(Data->size(), Cells, Layer);
   std::vector<std::uint32_t> Gids;
   Gids.reserve(Cells);
   for (const json& G : *Data) {
@@ -465,8 +462,7 @@ TTiledMap ReadTmj(const std::string& Text, const TTiledFileReader& ReadFile,
   TTiledMap T;
   if (J.contains("orientation"))
     T.Orientation = JsonString(J, "orientation");
-  ReadSizes(T, [&J](const char* Key) { return JsonNumber(J, Key, 0, "map"); });
-  std::size_t Cells = CellCount(T);
+  std::size_t Cells = ReadSizes(T, [&J](const char* Key) { return JsonNumber(J, Key, 0, "map"); });
   std::map<std::string, TTileset> Parsed;
   auto Sets = J.find("tilesets");
   if (Sets != J.end() && Sets->is_array())
@@ -509,16 +505,18 @@ void CheckHeader(const TTiledMap& T) {
     Fail("the map is " + T.Orientation + "; the game's levels are orthogonal");
   if (T.Infinite)
     Fail("the map is infinite; give it a fixed size (Map Properties, Infinite off)");
+  const std::string Allowed = " (1 to " + std::to_string(MaxMapSide) + " allowed)";
   if (T.Width < 1 || T.Width > MaxMapSide)
-    Fail("the map is " + std::to_string(T.Width) + " columns wide (1 to 256 allowed)");
+    Fail("the map is " + std::to_string(T.Width) + " columns wide" + Allowed);
   if (T.Height < 1 || T.Height > MaxMapSide)
-    Fail("the map is " + std::to_string(T.Height) + " rows high (1 to 256 allowed)");
+    Fail("the map is " + std::to_string(T.Height) + " rows high" + Allowed);
   if (T.Width % ViewCols != 0)
-    Fail("the map is " + std::to_string(T.Width) +
-         " columns wide; the game wants a multiple of 16 (its view would run past the end)");
+    Fail("the map is " + std::to_string(T.Width) + " columns wide; the game wants a multiple of " +
+         std::to_string(ViewCols) + " (its view would run past the end)");
   if (T.TileWidth != CellSize || T.TileHeight != CellSize)
     Fail("the map's tiles are " + std::to_string(T.TileWidth) + " x " +
-         std::to_string(T.TileHeight) + " pixels; the game's cells are 50 x 50");
+         std::to_string(T.TileHeight) + " pixels; the game's cells are " +
+         std::to_string(CellSize) + " x " + std::to_string(CellSize));
 }
 
 // The level value of the tile Gid in the layer Layer at (Col, Row), whose
@@ -563,13 +561,6 @@ void FillLayer(TLayer& Out, const TTiledMap& T, const char* Name, const char* Ti
     }
 }
 
-bool EndsWith(const std::string& S, std::string_view Tail) {
-  if (S.size() < Tail.size())
-    return false;
-  return std::equal(Tail.begin(), Tail.end(), S.end() - std::ptrdiff_t(Tail.size()),
-                    [](char A, char B) { return A == std::tolower((unsigned char)B); });
-}
-
 std::string ReadWhole(const std::string& Name) {
   TFileBytes Bytes = ReadFileBytes(Name, MaxTiledFileSize + 1);
   if (Bytes.Size > MaxTiledFileSize)
@@ -578,21 +569,6 @@ std::string ReadWhole(const std::string& Name) {
 }
 
 } // namespace
-
-std::string FolderOf(const std::string& FileName) {
-  std::string P = SystemPath(FileName);
-  std::string::size_type Slash = P.find_last_of('/');
-  return Slash == std::string::npos ? std::string() : P.substr(0, Slash + 1);
-}
-
-void WriteWholeFile(const std::string& Path, const std::string& Bytes) {
-  WriteFileBytes(Path,
-                 std::span(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size()));
-}
-
-bool IsTiledMapName(const std::string& FileName) {
-  return EndsWith(FileName, ".tmx") || EndsWith(FileName, ".tmj");
-}
 
 void ReadTiledMap(TMap& M, const std::string& Text, bool Json, const TTiledFileReader& ReadFile,
                   std::vector<std::string>& Warnings) {
@@ -613,5 +589,5 @@ void LoadTiledMap(TMap& M, const std::string& FileName, std::vector<std::string>
       return std::nullopt;
     return ReadWhole(Path);
   };
-  ReadTiledMap(M, Text, EndsWith(FileName, ".tmj"), ReadFile, Warnings);
+  ReadTiledMap(M, Text, IsTiledJsonName(FileName), ReadFile, Warnings);
 }

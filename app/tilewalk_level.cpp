@@ -104,27 +104,27 @@ bool FlushOutput() {
   return false;
 }
 
-// Reads the Tiled map FileName into M, its notes on stderr.
+// Reads the Tiled map FileName into M, its notes on stderr (they quote the
+// map's own names, so their control bytes are escaped as in ReportError).
 void LoadTiledLevel(TMap& M, const std::string& FileName) {
   std::vector<std::string> Warnings;
   LoadTiledMap(M, FileName, Warnings);
   for (const std::string& W : Warnings)
-    std::fprintf(stderr, "warning: %s\n", W.c_str());
+    std::fprintf(stderr, "warning: %s\n", Printable(W).c_str());
 }
 
-// Prints the level check's findings, one a line; 1 when any is an error.
+// Prints the level check's findings, one a line, control bytes escaped; 1
+// when any is an error.
 int RunCheck(const std::string& FileName) {
   bool Failed = false;
   std::string Out;
   for (const TFinding& F : CheckLevel(FileName)) {
-    Out += (F.Error ? "error: " : "warning: ") + F.Text + "\n";
+    Out += (F.Error ? "error: " : "warning: ") + Printable(F.Text) + "\n";
     Failed = Failed || F.Error;
   }
   std::fwrite(Out.data(), 1, Out.size(), stdout);
-  if (std::fflush(stdout) != 0) {
-    std::fputs("error: Cannot write to standard output\n", stderr);
+  if (!FlushOutput())
     return 1;
-  }
   return Failed ? 1 : 0;
 }
 

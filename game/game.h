@@ -1,8 +1,8 @@
 // The game: the main window with its start-up, frame and close stages, the
 // level and its background, the hero, its motion, and the mouse; its sizes
-// and files are in layout.h. The game
-// owns all state, calls the engine, and neither raises nor catches errors:
-// the platform's event dispatch handles whatever the engine raises.
+// and files are in layout.h. The game owns all state, calls the engine, and
+// neither raises nor catches errors: the platform's event dispatch handles
+// whatever the engine raises.
 #pragma once
 
 #include "engine/engn.h"

@@ -97,15 +97,18 @@ TEST(LevelTool, UnwritableOutputIsAFailure) {
   // Said in words, whether the level was good or not.
   std::string Bad = Dir.Write("bad.map", "2\n1\n\n5 x\n");
   struct {
-    std::string Level, Err;
+    std::string Args, Err;
   } Cases[] = {
-      {Level, "error: Cannot write to standard output\n"},
-      {Bad, "error 106: Invalid numeric input\nerror: Cannot write to standard output\n"},
+      {"'" + Level + "'", "error: Cannot write to standard output\n"},
+      {"'" + Bad + "'",
+       "error 106: Invalid numeric input\nerror: Cannot write to standard output\n"},
+      // The check's findings (the hero strips are missing) meet the same full disk.
+      {"'" + Level + "' --check", "error: Cannot write to standard output\n"},
   };
   for (const auto& C : Cases) {
-    TCommandRun Run = RunCommand("{ '" + Program + "' '" + C.Level + "' >/dev/full; }", Dir);
-    EXPECT_EQ(Run.Status, 1) << C.Level;
-    EXPECT_EQ(Run.Err, C.Err) << C.Level;
+    TCommandRun Run = RunCommand("{ '" + Program + "' " + C.Args + " >/dev/full; }", Dir);
+    EXPECT_EQ(Run.Status, 1) << C.Args;
+    EXPECT_EQ(Run.Err, C.Err) << C.Args;
   }
 }
 

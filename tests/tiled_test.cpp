@@ -1,6 +1,7 @@
 // Levels as Tiled maps: the export read back by the import, every encoding
 // Tiled saves, the maps the game cannot take, and the tool's options.
 #include "app/tiled.h"
+#include "fuzz/tiled_input.h"
 #include "tests/test_files.h"
 #include "tests/tiled_encode.h"
 
@@ -443,6 +444,14 @@ TEST(Tiled, ToolReadsATiledMapAsALevelFile) {
   EXPECT_EQ(Noted.Out, Plain.Out);
   EXPECT_EQ(Noted.Err, "warning: ignored object layer \"spawns\" (the game reads only the tile "
                        "layers \"pictures\" and \"blocks\")\n");
+  // A map's own names reach the terminal escaped, in a note and in the check.
+  Dir.Write("escaped.tmx",
+            Replaced(Tmx, "</map>", " <objectgroup id=\"9\" name=\"a\x1b[2Jb\"/>\n</map>"));
+  const std::string Escaped = "warning: ignored object layer \"a\\x1B[2Jb\" (the game reads only "
+                              "the tile layers \"pictures\" and \"blocks\")\n";
+  EXPECT_EQ(RunTool(Dir, "'" + (Dir / "escaped.tmx") + "'").Err, Escaped);
+  TCommandRun Checked = RunTool(Dir, "'" + (Dir / "escaped.tmx") + "' --check");
+  EXPECT_NE(Checked.Out.find(Escaped), std::string::npos) << Checked.Out;
   Dir.Write("bad.tmx", Replaced(Tmx, "orthogonal", "hexagonal"));
   TCommandRun Bad = RunTool(Dir, "'" + (Dir / "bad.tmx") + "'");
   EXPECT_EQ(Bad.Status, 1);
@@ -458,7 +467,8 @@ TEST(Tiled, ToolReadsATiledMapAsALevelFile) {
 namespace {
 
 // The import fuzzer's seeds and kept findings, read as it reads them: each
-// loads or is refused, never worse (under the debug preset's sanitizers).
+// loads to a record of the size it claims or is refused, never worse (under
+// the debug preset's sanitizers).
 TEST(Tiled, FuzzCorpusLoadsOrIsRefused) {
   int Files = 0;
   for (const auto& Entry : std::filesystem::directory_iterator(TILEWALK_TILED_CORPUS)) {
@@ -466,20 +476,13 @@ TEST(Tiled, FuzzCorpusLoadsOrIsRefused) {
     if (Bytes.empty())
       continue;
     ++Files;
-    std::string Text = Bytes.substr(1);
     TMap M;
-    std::vector<std::string> Warnings;
     try {
-      ReadTiledMap(
-          M, Text, Bytes[0] & 1,
-          [&Text](const std::string& Name) -> std::optional<std::string> {
-            if (Name == TiledTilesetFile)
-              return Text;
-            return std::nullopt;
-          },
-          Warnings);
+      ReadTiledInput(M, Bytes);
     } catch (const Exception&) {
+      continue;
     }
+    EXPECT_TRUE(TiledInputRecordIsSane(M)) << Entry.path();
   }
   EXPECT_GT(Files, 0);
 }
