@@ -1,8 +1,9 @@
 # shellcheck shell=bash
-# What the real-window tests (this folder's and tests/windows/) check of the
-# game's window, through xprobe on their private X server (sourced). The
-# caller sets XPROBE, work (its scratch folder) and game (the pid of the game
-# under timeout), and may set shot_name, the file fail saves the screen in.
+# What the real-window tests (this folder's, tests/windows/ and
+# .ci/deb_install.sh) check of the game's window, through xprobe on their
+# private X server (sourced). The caller sets XPROBE, work (its scratch
+# folder) and game (the pid of the game under timeout), and may set
+# shot_name, the file fail saves the screen in (once the server is up).
 NAVY=000080
 LEFT=192 TOP=114 # the window's designed place
 # How long, in ms, any wait for the game or the X server may take before it
@@ -13,7 +14,7 @@ PATIENCE=30000
 fail() {
   echo "FAIL: $*" >&2
   local shot=${TMPDIR:-/tmp}/${shot_name:-tilewalk-window-test}.ppm
-  if [ -n "${DISPLAY:-}" ]; then
+  if [ -n "${DISPLAY:-}" ] && [ -n "${XPROBE:-}" ] && [ -n "${work:-}" ]; then
     "$XPROBE" shot "$work/screen.ppm" 2>/dev/null && cp "$work/screen.ppm" "$shot" &&
       echo "screen saved in $shot" >&2
   fi
