@@ -13,6 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 . scripts/xvfb.sh
+. tests/xvfb/window_checks.sh
 scripts/deps.sh "${TEST_PACKAGES[@]}"
 
 sudo=
@@ -30,13 +31,6 @@ known() {
   status=$(dpkg-query -W -f='${Status}' tilewalk 2>/dev/null) || return 1
   [[ -n $status && $status != *not-installed ]]
 }
-NAVY=000080
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
 if known; then
   fail "a tilewalk package is already on this machine; remove it first (this check installs and removes its own)"
 fi
@@ -82,19 +76,11 @@ mkdir "$work/home"
 # shellcheck disable=SC2086
 (cd "$work/home" && exec timeout 120 $exec_line) &
 game=$!
-"$XPROBE" find MainForm 10000 >"$work/window" || fail "no window named MainForm appeared"
-"$XPROBE" wait-pixel 192 114 $NAVY 10000 || fail "the window was never painted"
+"$XPROBE" find MainForm $PATIENCE >"$work/window" || fail "no window named MainForm appeared"
+"$XPROBE" wait-pixel $LEFT $TOP $NAVY $PATIENCE || fail "the window was never painted"
 read -r wid _ <"$work/window"
 "$XPROBE" close "$wid" || fail "could not send the close request"
-for _ in $(seq 100); do
-  kill -0 "$game" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$game" 2>/dev/null; then fail "the game did not end after the close request"; fi
-status=0
-wait "$game" || status=$?
-game=
-[ "$status" -eq 0 ] || fail "the game ended with status $status"
+wait_exit "the close request"
 
 # ---- Removal leaves nothing behind -----------------------------------------------------
 apt purge tilewalk

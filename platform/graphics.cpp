@@ -141,6 +141,24 @@ void TBitmap::DamageSince(TDamageStamp Since, TDamage& Out) const {
   }
 }
 
+bool TShownDamage::Take(const TBitmap& Image, TDamage& Out) {
+  if (Image.Empty())
+    return false;
+  if (Whole || Image.Width() != ShownW || Image.Height() != ShownH)
+    Out.All = true;
+  else
+    Image.DamageSince(Shown, Out);
+  Shown = DamageNow();
+  ShownW = Image.Width();
+  ShownH = Image.Height();
+  Whole = false;
+  if (Out.All) {
+    Out.Count = 1;
+    Out.Rects[0] = Rect(0, 0, ShownW, ShownH);
+  }
+  return Out.Count > 0;
+}
+
 // ---- TBitmap -------------------------------------------------------------
 
 void TBitmap::SetSize(int W, int H) {

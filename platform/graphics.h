@@ -281,6 +281,31 @@ private:
   static TDamageStamp NewStamp();
 };
 
+// ---- What a window shows -----------------------------------------------------
+// A window system keeps a copy of the image it shows (the window's pixels);
+// each present copies only what changed since the last. Every backend's
+// Present asks one of these which rectangles that is.
+
+class TShownDamage {
+public:
+  // Fills Out (empty when given) with the rectangles Image changed in since
+  // the last Take, each inside Image, and notes that the window now shows
+  // Image as it is. The first time, after Invalidate, when Image's size
+  // changed or when its changes are no longer known, that is the whole
+  // image: Out.All, with the whole image as its one rectangle. False when
+  // there is nothing to copy (nothing changed, or Image is empty).
+  bool Take(const TBitmap& Image, TDamage& Out);
+  // The window no longer shows what was copied (made anew, painted over by
+  // the system): the next Take gives the whole image.
+  void Invalidate() { Whole = true; }
+
+private:
+  TDamageStamp Shown = 0; // the window shows the image as it was at Shown ...
+  int ShownW = 0;         // ... when it was ShownW x ShownH
+  int ShownH = 0;
+  bool Whole = true; // the next Take gives the whole image
+};
+
 // Releases Image; an absent Image is left alone.
 inline void Free(std::unique_ptr<TBitmap>& Image) {
   Image.reset();

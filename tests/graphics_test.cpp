@@ -507,3 +507,64 @@ TEST(Damage, RepeatedWholeCopyCopiesOnlyWhatChangedAndEqualsAFullCopy) {
   EXPECT_EQ(RowsOf(Target), RowsOf(Full));
   EXPECT_EQ(RowsOf(Target).front(), std::vector<TColor>(40, N));
 }
+
+TEST(Damage, AWindowIsGivenWhatChangedSinceItLastTookTheImage) {
+  // Take's rectangles as {Left, Top, Right, Bottom}, after {-1} when it gave
+  // the whole image; none when it said there is nothing to copy.
+  auto Took = [](TShownDamage& Shown, const TBitmap& Image) {
+    TDamage D;
+    const bool Any = Shown.Take(Image, D);
+    std::vector<std::array<int, 4>> Out;
+    if (D.All)
+      Out.push_back({-1, 0, 0, 0});
+    for (int I = 0; I < D.Count; ++I) {
+      const TRect& R = D.Rects[std::size_t(I)];
+      Out.push_back({R.Left, R.Top, R.Right, R.Bottom});
+    }
+    EXPECT_EQ(Any, !Out.empty());
+    return Out;
+  };
+  using TRects = std::vector<std::array<int, 4>>;
+  // One image and one window, step after step.
+  struct TStep {
+    const char* What;
+    std::function<void(TBitmap&, TShownDamage&)> Do;
+    TRects Want;
+  };
+  const std::vector<TStep> Steps = {
+      {"the first time", [](TBitmap&, TShownDamage&) {}, {{-1, 0, 0, 0}, {0, 0, 8, 4}}},
+      {"nothing changed", [](TBitmap&, TShownDamage&) {}, {}},
+      {"a pixel", [](TBitmap& I, TShownDamage&) { I.Canvas.SetPixel(2, 1, R); }, {{2, 1, 3, 2}}},
+      {"a pixel, then the window lost its pixels",
+       [](TBitmap& I, TShownDamage& S) {
+         I.Canvas.SetPixel(2, 1, G);
+         S.Invalidate();
+       },
+       {{-1, 0, 0, 0}, {0, 0, 8, 4}}},
+      {"a resize",
+       [](TBitmap& I, TShownDamage&) { I.SetSize(6, 4); },
+       {{-1, 0, 0, 0}, {0, 0, 6, 4}}},
+      {"changes past the log",
+       [](TBitmap& I, TShownDamage&) {
+         for (int N = 0; N <= DamageLogSize; ++N) {
+           I.Canvas.SetPixel(N % 6, N / 6 % 4, N % 2 ? R : G);
+           (void)DamageNow(); // so that no two changes join
+         }
+       },
+       {{-1, 0, 0, 0}, {0, 0, 6, 4}}},
+      {"an empty image", [](TBitmap& I, TShownDamage&) { I.SetSize(0, 0); }, {}},
+      {"the image back at the size shown, all of it changed",
+       [](TBitmap& I, TShownDamage&) { I.SetSize(6, 4); },
+       {{0, 0, 6, 4}}},
+      {"a fill, clipped to the image",
+       [](TBitmap& I, TShownDamage&) { I.Canvas.FillRect(Rect(4, -3, 20, 2)); },
+       {{4, 0, 6, 2}}},
+  };
+  TBitmap Image;
+  Image.SetSize(8, 4);
+  TShownDamage Shown;
+  for (const TStep& S : Steps) {
+    S.Do(Image, Shown);
+    EXPECT_EQ(Took(Shown, Image), S.Want) << S.What;
+  }
+}

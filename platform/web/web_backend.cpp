@@ -6,7 +6,6 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -52,11 +51,7 @@ private:
   long Timeout = 0;       // the pending timeout's id, 0 for none
   std::vector<TPress> Presses;
   std::vector<std::uint32_t> Rgba; // the window's pixels as the canvas takes them
-  // What the canvas shows: the Surface as it was at Presented, PresentedW x
-  // PresentedH (0 x 0 before the first present).
-  TDamageStamp Presented = 0;
-  int PresentedW = 0;
-  int PresentedH = 0;
+  TShownDamage OnCanvas;           // what the canvas shows of the Surface
 };
 
 TWebBackend* Current = nullptr;
@@ -114,28 +109,15 @@ void TWebBackend::Present(TForm& Form) {
   double Start = emscripten_get_now();
   int W = S.Width();
   int H = S.Height();
-  // Only the rectangles the Surface changed in since the last present; all
-  // of it the first time, after a resize, or when the changes are no longer
-  // known. (Converting and putting the whole 800 x 600 window took 0.6 ms a
-  // frame in Chromium, eight times the frame itself.)
+  // Only the rectangles the Surface changed in since the last present.
+  // (Converting and putting the whole 800 x 600 window took 0.6 ms a frame
+  // in Chromium, eight times the frame itself.)
   TDamage D;
-  if (W != PresentedW || H != PresentedH)
-    D.All = true;
-  else
-    S.DamageSince(Presented, D);
-  Presented = DamageNow();
-  PresentedW = W;
-  PresentedH = H;
-  if (!D.All && D.Count == 0)
+  if (!OnCanvas.Take(S, D))
     return;
-  if (D.All) {
-    D.Count = 1;
-    D.Rects[0] = TRect{0, 0, W, H};
-  }
   Rgba.resize(std::size_t(W) * std::size_t(H));
   for (int I = 0; I < D.Count; ++I) {
-    TRect& R = D.Rects[std::size_t(I)];
-    R = TRect{std::max(R.Left, 0), std::max(R.Top, 0), std::min(R.Right, W), std::min(R.Bottom, H)};
+    const TRect& R = D.Rects[std::size_t(I)];
     // XRGB8888 words become the canvas's R, G, B, A bytes, A opaque (the
     // canvas would otherwise blend with what is behind it).
     for (int Y = R.Top; Y < R.Bottom; ++Y) {

@@ -89,12 +89,7 @@ private:
   TForm* Shown = nullptr;
   TApplication* App = nullptr; // set while the window is open
   bool FineTimer = false;
-  // What the window shows: the Surface as it was at Presented, when
-  // PresentAll is false; true when the window needs every pixel (new, or
-  // its damage painted over by the system).
-  TDamageStamp Presented = 0;
-  bool PresentAll = true;
-  int PresentedW = 0, PresentedH = 0;
+  TShownDamage OnScreen; // what the window shows of the Surface
 };
 
 LRESULT CALLBACK WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) {
@@ -141,7 +136,7 @@ bool TWin32Backend::OpenWindow(TApplication& A, TForm& Form, std::string& Why) {
   }
   Shown = &Form;
   App = &A;
-  PresentAll = true;
+  OnScreen.Invalidate();
   // Waits end within a millisecond of their deadline instead of the
   // system's default 15.6 ms tick.
   FineTimer = timeBeginPeriod(1) == TIMERR_NOERROR;
@@ -204,7 +199,7 @@ bool TWin32Backend::Handle(UINT Msg, WPARAM W, LPARAM L) {
     PAINTSTRUCT P;
     BeginPaint(Window, &P);
     EndPaint(Window, &P);
-    PresentAll = true;
+    OnScreen.Invalidate();
     App->RequestPaint();
     return true;
   }
@@ -236,18 +231,9 @@ void TWin32Backend::Present(TForm& Form) {
   if (!Window || S.Empty())
     return;
   // Only the rectangles the Surface changed in since the last present (a
-  // frame changes the hero's and the marker's squares); all of it when the
-  // window needs every pixel or the changes are no longer known.
+  // frame changes the hero's and the marker's squares).
   TDamage D;
-  if (PresentAll || S.Width() != PresentedW || S.Height() != PresentedH)
-    D.All = true;
-  else
-    S.DamageSince(Presented, D);
-  Presented = DamageNow();
-  PresentAll = false;
-  PresentedW = S.Width();
-  PresentedH = S.Height();
-  if (!D.All && D.Count == 0)
+  if (!OnScreen.Take(S, D))
     return;
   HDC Dc = GetDC(Window);
   if (!Dc)
@@ -267,11 +253,8 @@ void TWin32Backend::Present(TForm& Form) {
     SetDIBitsToDevice(Dc, R.Left, R.Top, DWORD(R.Width()), DWORD(R.Height()), R.Left, 0, 0,
                       UINT(R.Height()), S.ScanLine(R.Top), &B, DIB_RGB_COLORS);
   };
-  if (D.All)
-    Copy(TRect{0, 0, S.Width(), S.Height()});
-  else
-    for (int I = 0; I < D.Count; ++I)
-      Copy(D.Rects[std::size_t(I)]);
+  for (int I = 0; I < D.Count; ++I)
+    Copy(D.Rects[std::size_t(I)]);
   ReleaseDC(Window, Dc);
 }
 

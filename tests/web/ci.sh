@@ -5,4 +5,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 ./web.sh --build
-TILEWALK_WEB_REQUIRED=1 ctest --preset release -R '^WebPage\.'
+TILEWALK_WEB_REQUIRED=1 ctest --preset release -R '^WebPage\.' --no-tests=error

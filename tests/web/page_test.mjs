@@ -121,6 +121,13 @@ const Walkthrough = [
   'tick 96', 'press right 400 300', 'tick 120', 'shot',
 ];
 
+// How long a wait on the page may take before it fails: generous, so that a
+// loaded machine is slow, never wrong; each wait ends once it holds.
+const Patience = 30000;
+// What is looked for is an absence (no frame after an error): a fair while
+// on the real clock for one to come.
+const Quiet = 300;
+
 const Browser = await launch();
 const Server = await serve(Site);
 let Passed = 0, Failed = 0;
@@ -138,7 +145,7 @@ async function check(Name, Body) {
 
 await check('the page loads with no console error and shows the navy bands and the level', async () => {
   const { Page, Errors } = await open(Browser, Server.Url);
-  await Page.waitForFunction(() => Module._tilewalk_presents() >= 5, null, { timeout: 10000 });
+  await Page.waitForFunction(() => Module._tilewalk_presents() >= 5, null, { timeout: Patience });
   const Why = navyBands(await canvasPixels(Page));
   await Page.close();
   return Errors.length ? `console: ${Errors.join(' | ')}` : Why;
@@ -149,7 +156,7 @@ await check('on the browser\'s own clock the frames go on and a click shows its 
   const Box = await Page.locator('#canvas').boundingBox();
   await Page.mouse.click(Box.x + 437.5, Box.y + 263.5);
   const Seen = await Page.evaluate(() => Module._tilewalk_presents());
-  await Page.waitForFunction((N) => Module._tilewalk_presents() >= N + 10, Seen, { timeout: 10000 });
+  await Page.waitForFunction((N) => Module._tilewalk_presents() >= N + 10, Seen, { timeout: Patience });
   const P = await canvasPixels(Page);
   await Page.close();
   const I = (263 * 800 + 437) * 4;
@@ -251,7 +258,8 @@ for (const [Name, Damage, DamageData] of [
     if (!/^error /.test(Desktop) || Desktop.includes('\n')) return `the replay said ${JSON.stringify(Desktop)}`;
     const S = await damagedSite(Damage);
     const { Page } = await open(Browser, S.Url);
-    await Page.waitForTimeout(300);
+    await Page.waitForFunction(() => document.getElementById('error').open, null, { timeout: Patience }).catch(() => {});
+    await Page.waitForTimeout(Quiet);
     const Got = await Page.evaluate(() => {
       const Box = document.getElementById('error');
       return { Open: Box.open, Title: Box.querySelector('.title').textContent, Text: Box.querySelector('.message').textContent,
@@ -287,7 +295,8 @@ for (const [Name, Damage, DamageData] of [
   await check('?level=URL that cannot be fetched shows the desktop\'s error for a missing level', async () => {
     const Desktop = replay(['tick 5'], dataCopy((Dir) => rmSync(join(Dir, 'MainMap.map')))).Out.trim();
     const { Page } = await open(Browser, S.Url + '?level=levels/none.map');
-    await Page.waitForTimeout(300);
+    await Page.waitForFunction(() => document.getElementById('error').open, null, { timeout: Patience }).catch(() => {});
+    await Page.waitForTimeout(Quiet);
     const Got = await Page.evaluate(() => ({ Text: document.querySelector('#error .message').textContent, Presents: Module._tilewalk_presents() }));
     await Page.close();
     if (`error ${Got.Text}` !== Desktop) return `the box says ${JSON.stringify(Got.Text)}, the desktop ${JSON.stringify(Desktop)}`;

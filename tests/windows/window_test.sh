@@ -56,33 +56,25 @@ for x in 2 7 12 17 22; do
 done
 sky_is_clear() { ! pixel "${sky[@]}" | grep -qv "^$WHITE$"; }
 someone_stands() { pixel "${ground[@]}" | grep -qv "^$WHITE$"; }
-wait_for() { # MS TEST...: polls TEST until it holds, at most MS ms
-  local end=$(($(date +%s%N) / 1000000 + $1))
-  shift
-  until "$@"; do
-    [ $(($(date +%s%N) / 1000000)) -lt $end ] || return 1
-    sleep 0.02
-  done
-}
 landed() { sky_is_clear && someone_stands; }
 in_the_air() { ! sky_is_clear; }
 
 # ---- Placement, bands and buffer -------------------------------------------
 start_game
-"$XPROBE" find MainForm 30000 >"$work/window" || fail "no window named MainForm appeared"
-"$XPROBE" wait-pixel $LEFT $TOP $NAVY 10000 || fail "the window was never painted navy"
+"$XPROBE" find MainForm $PATIENCE >"$work/window" || fail "no window named MainForm appeared"
+"$XPROBE" wait-pixel $LEFT $TOP $NAVY $PATIENCE || fail "the window was never painted navy"
 expect_placement "$work/window"
 read -r wid _ <"$work/window"
 
 # ---- A right press jumps --------------------------------------------------------
 # The hero falls from the top onto the ground first (about 2 s); it shows in
 # the ground band a few frames before it stands, and jumps only once it does.
-wait_for 10000 landed || fail "the hero never came to stand at the left edge"
+wait_for $PATIENCE landed || fail "the hero never came to stand at the left edge"
 sleep 0.5
 landed || fail "the hero did not stay on the ground"
 timeout 10 xdotool mousemove $((LEFT + 400)) $((TOP + 300)) click 3 || fail "xdotool could not press"
-wait_for 3000 in_the_air || fail "no jump after the right press"
-wait_for 5000 landed || fail "the hero did not come down from its jump"
+wait_for $PATIENCE in_the_air || fail "no jump after the right press"
+wait_for $PATIENCE landed || fail "the hero did not come down from its jump"
 
 # ---- A left press puts the marker's centre where it was pressed --------------
 expect_marker
@@ -102,7 +94,7 @@ windows_path="Z:${linux_path//\//\\}"
 expected=${linux/"$linux_path"/"$windows_path"}
 # Wine traces each message box's text, escaped: that is where it is read.
 WINEDEBUG=-all,trace+msgbox start_game "$work/empty"
-"$XPROBE" find tilewalk 30000 >"$work/box" || fail "no error box titled tilewalk appeared"
+"$XPROBE" find tilewalk $PATIENCE >"$work/box" || fail "no error box titled tilewalk appeared"
 "$XPROBE" find MainForm 0 >/dev/null && fail "the game window opened after a failed start-up"
 escaped=${expected//\\/\\\\}
 escaped=${escaped//\"/\\\"}
@@ -116,21 +108,13 @@ wait_exit "failed start-up" 1
 # box_probe.exe (tests/xvfb/box_probe.cpp) at (0, 0) fails its fifth tick.
 (cd "$work" && exec timeout 120 wine "$BOX_PROBE" 5 2>"$work/stderr") &
 game=$!
-"$XPROBE" find box_probe 30000 >"$work/box" || fail "no error box over the running loop"
-first=$("$XPROBE" pixel 1 1)
-sleep 0.3
-[ "$("$XPROBE" pixel 1 1)" != "$first" ] || fail "no frame ran under the error box"
-timeout 10 xdotool mousemove 55 55 click 1 || fail "xdotool could not press"
-sleep 0.3
-[ "$("$XPROBE" pixel 55 55)" != FFFFFF ] || fail "a press reached the window under the error box"
+"$XPROBE" find box_probe $PATIENCE >"$work/box" || fail "no error box over the running loop"
+expect_loop_under_box
 read -r box _ <"$work/box"
 "$XPROBE" close "$box" || fail "could not close the error box"
-for _ in $(seq 50); do
-  "$XPROBE" find box_probe 0 >/dev/null || break
-  sleep 0.1
-done
+wait_for $PATIENCE no_window box_probe || fail "the closed error box is still up"
 timeout 10 xdotool mousemove 55 55 click 1 || fail "xdotool could not press"
-"$XPROBE" wait-pixel 55 55 FFFFFF 5000 || fail "a press after the box was closed did not arrive"
+"$XPROBE" wait-pixel 55 55 FFFFFF $PATIENCE || fail "a press after the box was closed did not arrive"
 "$XPROBE" find BoxProbe 0 >"$work/probe" || fail "the probe's window is gone"
 read -r probe _ <"$work/probe"
 "$XPROBE" close "$probe" || fail "could not send the close request"
@@ -139,15 +123,15 @@ wait_exit "close request after the error box"
 # ---- Presses of each button, and a double click's second one as ssDouble -------
 (cd "$work" && exec timeout 120 wine "$BOX_PROBE" 0 2>"$work/stderr") &
 game=$!
-"$XPROBE" find BoxProbe 30000 >"$work/probe" || fail "no probe window"
+"$XPROBE" find BoxProbe $PATIENCE >"$work/probe" || fail "no probe window"
 timeout 10 xdotool mousemove 20 20 click 1 || fail "xdotool could not press"
-"$XPROBE" wait-pixel 55 55 FFFFFF 5000 || fail "no left press arrived"
+"$XPROBE" wait-pixel 55 55 FFFFFF $PATIENCE || fail "no left press arrived"
 [ "$("$XPROBE" pixel 75 55)" != FFFFFF ] || fail "a single press arrived as a double click's"
 timeout 10 xdotool mousemove 20 20 click --repeat 2 --delay 80 1 || fail "xdotool could not press"
-"$XPROBE" wait-pixel 75 55 FFFFFF 5000 || fail "a double click's second press came without ssDouble"
+"$XPROBE" wait-pixel 75 55 FFFFFF $PATIENCE || fail "a double click's second press came without ssDouble"
 timeout 10 xdotool click 3 click 2 || fail "xdotool could not press"
-"$XPROBE" wait-pixel 55 75 FFFFFF 5000 || fail "no right press arrived"
-"$XPROBE" wait-pixel 75 75 FFFFFF 5000 || fail "no middle press arrived"
+"$XPROBE" wait-pixel 55 75 FFFFFF $PATIENCE || fail "no right press arrived"
+"$XPROBE" wait-pixel 75 75 FFFFFF $PATIENCE || fail "no middle press arrived"
 read -r probe _ <"$work/probe"
 "$XPROBE" close "$probe" || fail "could not send the close request"
 wait_exit "close request of the probe"

@@ -39,19 +39,20 @@ for signal in TERM INT HUP; do
   rm -f "$work/ticks"
   (cd "$(dirname "$TILEWALK")" &&
     exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy TILEWALK_TICK_LOG="$work/ticks" \
-      timeout 20 "$TILEWALK") 2>"$work/err" &
+      timeout 60 "$TILEWALK") 2>"$work/err" &
   runner=$!
   game=
-  for _ in $(seq 50); do
+  # Each wait polls for up to 30 s: a loaded machine is slow, never wrong.
+  for _ in $(seq 300); do
     game=$(pgrep -P "$runner") && break
     sleep 0.1
   done
   [ -n "$game" ] || fail "SDL_VIDEODRIVER=dummy: no game process"
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     [ -s "$work/ticks" ] && break
     sleep 0.1
   done
-  [ -s "$work/ticks" ] || fail "SDL_VIDEODRIVER=dummy: no tick within 10 s ($(cat "$work/err"))"
+  [ -s "$work/ticks" ] || fail "SDL_VIDEODRIVER=dummy: no tick within 30 s ($(cat "$work/err"))"
   kill -0 "$game" 2>/dev/null || fail "SDL_VIDEODRIVER=dummy: the game ended by itself"
   kill -"$signal" "$game"
   status=0

@@ -1,19 +1,33 @@
 # shellcheck shell=bash
-# What the real-window tests (this folder's and tests/windows/) check of the
-# game's window, through xprobe on their private X server (sourced). The
-# caller sets XPROBE, work (its scratch folder) and game (the pid of the game
-# under timeout), and may set shot_name, the file fail saves the screen in.
+# What the real-window tests (this folder's, tests/windows/ and
+# .ci/deb_install.sh) check of the game's window, through xprobe on their
+# private X server (sourced). The caller sets XPROBE, work (its scratch
+# folder) and game (the pid of the game under timeout), and may set
+# shot_name, the file fail saves the screen in (once the server is up).
 NAVY=000080
 LEFT=192 TOP=114 # the window's designed place
+# How long, in ms, any wait for the game or the X server may take before it
+# fails: generous, so that a loaded machine (two cores under the sanitizer
+# build) is slow, never wrong; every wait polls and ends once it holds.
+PATIENCE=30000
 
 fail() {
   echo "FAIL: $*" >&2
   local shot=${TMPDIR:-/tmp}/${shot_name:-tilewalk-window-test}.ppm
-  if [ -n "${DISPLAY:-}" ]; then
+  if [ -n "${DISPLAY:-}" ] && [ -n "${XPROBE:-}" ] && [ -n "${work:-}" ]; then
     "$XPROBE" shot "$work/screen.ppm" 2>/dev/null && cp "$work/screen.ppm" "$shot" &&
       echo "screen saved in $shot" >&2
   fi
   exit 1
+}
+
+wait_for() { # MS TEST...: polls TEST until it holds, at most MS ms
+  local end=$(($(date +%s%N) / 1000000 + $1))
+  shift
+  until "$@"; do
+    [ $(($(date +%s%N) / 1000000)) -lt $end ] || return 1
+    sleep 0.02
+  done
 }
 
 pixel() { # X Y [X Y ...]: the window pixels as RRGGBB, one a line
@@ -58,20 +72,32 @@ expect_placement() {
 expect_marker() {
   timeout 10 xdotool mousemove $((LEFT + 400)) $((TOP + 300)) click 1 ||
     fail "xdotool could not press"
-  "$XPROBE" wait-pixel $((LEFT + 400)) $((TOP + 300)) 000000 5000 ||
+  "$XPROBE" wait-pixel $((LEFT + 400)) $((TOP + 300)) 000000 $PATIENCE ||
     fail "no marker centre at the pressed point (it shows $(pixel 400 300))"
   expect_pixel 405 305 FFFFFF "marker square"
   expect_pixel 400 50 $NAVY "top band after the press"
 }
 
-wait_exit() { # WHAT [STATUS]: the game ends with STATUS (default 0) within 10 s
+game_ended() { ! kill -0 "$game" 2>/dev/null; }
+wait_exit() { # WHAT [STATUS]: the game ends with STATUS (default 0) within PATIENCE
   local status=0 want=${2:-0}
-  for _ in $(seq 100); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game" 2>/dev/null && fail "$1: the game did not end"
+  wait_for $PATIENCE game_ended || fail "$1: the game did not end"
   wait "$game" || status=$?
   game=
   [ "$status" -eq "$want" ] || fail "$1: the game ended with status $status, expected $want"
 }
+
+# expect_loop_under_box: box_probe (tests/xvfb/box_probe.cpp) at (0, 0) has
+# its error box up: its frames go on under the box (pixel (1, 1) counts the
+# ticks), and a press at (55, 55) does not reach it.
+expect_loop_under_box() {
+  local first
+  first=$("$XPROBE" pixel 1 1)
+  wait_for $PATIENCE pixel_is_not 1 1 "$first" || fail "no frame ran under the error box"
+  timeout 10 xdotool mousemove 55 55 click 1 || fail "xdotool could not press"
+  # What is looked for is an absence: a fair while for a press to come.
+  sleep 0.3
+  pixel_is_not 55 55 FFFFFF || fail "a press reached the window under the error box"
+}
+no_window() { ! "$XPROBE" find "$1" 0 >/dev/null; } # NAME: no window of that name is up
+pixel_is_not() { [ "$("$XPROBE" pixel "$1" "$2")" != "$3" ]; } # X Y RRGGBB: screen pixel (X, Y)

@@ -38,12 +38,7 @@ start_game() { # [FOLDER [PROGRAM ARG...]]: run the game there (default: its own
 # The game itself, under timeout (signals go to it alone: timeout would pass
 # them on and then send them once more to its whole group).
 game_process() {
-  local child
-  for _ in $(seq 50); do
-    child=$(pgrep -P "$game") && { echo "$child"; return 0; }
-    sleep 0.1
-  done
-  fail "no game process under timeout"
+  wait_for $PATIENCE pgrep -P "$game" || fail "no game process under timeout"
 }
 
 descendants() { # PID: every process below PID
@@ -60,15 +55,15 @@ alive() { # PID: running (a zombie nobody reaps counts as gone)
   [[ $stat != Z* ]]
 }
 
-expect_gone() { # WHAT PID...: none of the processes is left within 5 s
-  local what=$1 p left
+none_alive() { # PID...
+  local p
+  for p in "$@"; do ! alive "$p" || return 1; done
+}
+expect_gone() { # WHAT PID...: none of the processes is left within PATIENCE
+  local what=$1 p left=
   shift
-  for _ in $(seq 50); do
-    left=
-    for p in "$@"; do alive "$p" && left="$left $p"; done
-    [ -z "$left" ] && return 0
-    sleep 0.1
-  done
+  wait_for $PATIENCE none_alive "$@" && return 0
+  for p in "$@"; do alive "$p" && left="$left $p"; done
   fail "$what: processes left behind:$left"
 }
 
@@ -83,9 +78,9 @@ game_folder() {
 
 show_game() {
   start_game
-  "$XPROBE" find MainForm 10000 >"$work/window" || fail "no window named MainForm appeared"
+  "$XPROBE" find MainForm $PATIENCE >"$work/window" || fail "no window named MainForm appeared"
   # The first paint has come once the top-left corner shows navy.
-  "$XPROBE" wait-pixel $LEFT $TOP $NAVY 10000 || fail "the window was never painted navy"
+  "$XPROBE" wait-pixel $LEFT $TOP $NAVY $PATIENCE || fail "the window was never painted navy"
 }
 
 # ---- Placement, bands and buffer -------------------------------------------
@@ -112,7 +107,7 @@ done
 BOX=$(basename "$TILEWALK")
 mkdir "$work/empty"
 start_game "$work/empty"
-"$XPROBE" find "$BOX" 10000 >"$work/box" || fail "no error box appeared"
+"$XPROBE" find "$BOX" $PATIENCE >"$work/box" || fail "no error box appeared"
 "$XPROBE" find MainForm 0 >/dev/null && fail "the game window opened after a failed start-up"
 read -r box _ <"$work/box"
 "$XPROBE" close "$box" || fail "could not close the error box"
@@ -125,7 +120,7 @@ game_folder badlevel
 printf '16\n8\n\nabc\n' >"$work/badlevel/MainMap.map"
 for signal in TERM INT HUP; do
   start_game "$work/badlevel" "$work/badlevel/tilewalk"
-  "$XPROBE" find "$BOX" 10000 >/dev/null || fail "SIG$signal: no error box appeared"
+  "$XPROBE" find "$BOX" $PATIENCE >/dev/null || fail "SIG$signal: no error box appeared"
   child=$(game_process)
   below=$(descendants "$child")
   [ -n "$below" ] || fail "SIG$signal: the error box has no process of its own"
@@ -139,17 +134,13 @@ grep -qxF "tilewalk: MainMap.map: Invalid numeric input" "$work/stderr" ||
 
 # ---- SIGKILL with the box up leaves no box behind -----------------------------
 start_game "$work/badlevel" "$work/badlevel/tilewalk"
-"$XPROBE" find "$BOX" 10000 >/dev/null || fail "SIGKILL: no error box appeared"
+"$XPROBE" find "$BOX" $PATIENCE >/dev/null || fail "SIGKILL: no error box appeared"
 child=$(game_process)
 below=$(descendants "$child")
 kill -KILL "$child"
 wait_exit "SIGKILL" 137
 expect_gone "SIGKILL with the error box up" $below
-for _ in $(seq 50); do
-  "$XPROBE" find "$BOX" 0 >/dev/null || break
-  sleep 0.1
-done
-"$XPROBE" find "$BOX" 0 >/dev/null && fail "SIGKILL: the error box is still up"
+wait_for $PATIENCE no_window "$BOX" || fail "SIGKILL: the error box is still up"
 
 # ---- A signal while start-up waits on a level pipe with an idle writer ---------
 game_folder pipe
@@ -157,40 +148,31 @@ mkfifo "$work/pipe/MainMap.map"
 exec 7<>"$work/pipe/MainMap.map" # the idle writer, there before the game opens it
 start_game "$work/pipe" "$work/pipe/tilewalk"
 child=$(game_process)
-for _ in $(seq 50); do # until it waits on the pipe
-  [ "$(cat "/proc/$child/wchan" 2>/dev/null)" = anon_pipe_read ] && break
-  sleep 0.1
-done
+reads_pipe() { [ "$(cat "/proc/$child/wchan" 2>/dev/null)" = anon_pipe_read ]; }
+wait_for $PATIENCE reads_pipe || true # a kernel that names the wait otherwise: signalled anyway
 kill -TERM "$child"
 wait_exit "SIGTERM while reading a level pipe" 1
 exec 7>&-
 
 # ---- An error box while the loop runs: frames go on, presses wait, signals end it
 start_game "$work" "$BOX_PROBE" 5
-"$XPROBE" find box_probe 10000 >"$work/box" || fail "no error box over the running loop"
-first=$("$XPROBE" pixel 1 1)
-sleep 0.3
-[ "$("$XPROBE" pixel 1 1)" != "$first" ] || fail "no frame ran under the error box"
-timeout 10 xdotool mousemove 55 55 click 1 || fail "xdotool could not press"
-sleep 0.3
-[ "$("$XPROBE" pixel 55 55)" != FFFFFF ] || fail "a press reached the window under the error box"
+"$XPROBE" find box_probe $PATIENCE >"$work/box" || fail "no error box over the running loop"
+expect_loop_under_box
 child=$(game_process)
 below=$(descendants "$child")
 read -r box _ <"$work/box"
 "$XPROBE" close "$box" || fail "could not close the error box"
 # Once the game has reaped the box's process, its loop knows the box is gone.
-for _ in $(seq 50); do
-  [ -z "$(pgrep -P "$child")" ] && break
-  sleep 0.1
-done
+no_child() { ! pgrep -P "$child" >/dev/null; }
+wait_for $PATIENCE no_child || true # expect_gone says which is left
 expect_gone "the closed error box" $below
 timeout 10 xdotool mousemove 55 55 click 1 || fail "xdotool could not press"
-"$XPROBE" wait-pixel 55 55 FFFFFF 5000 || fail "a press after the box was closed did not arrive"
+"$XPROBE" wait-pixel 55 55 FFFFFF $PATIENCE || fail "a press after the box was closed did not arrive"
 kill -TERM "$child"
 wait_exit "SIGTERM after the error box was closed"
 # Again, and a signal while its box is up.
 start_game "$work" "$BOX_PROBE" 5
-"$XPROBE" find box_probe 10000 >/dev/null || fail "no error box over the running loop"
+"$XPROBE" find box_probe $PATIENCE >/dev/null || fail "no error box over the running loop"
 child=$(game_process)
 below=$(descendants "$child")
 [ -n "$below" ] || fail "the error box over the running loop has no process of its own"
