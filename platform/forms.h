@@ -209,9 +209,20 @@ private:
   std::int64_t ShownAt = 0;
 };
 
-// The Shift of a press of Button: the button itself, plus ssDouble for the
-// second press of a double click.
-TShiftState PressShift(TMouseButton Button, bool Double);
+// What a backend knows of a press besides its button and place.
+struct TPressKeys {
+  bool Double = false; // the second press of a double click
+  bool Shift = false;  // keys held down
+  bool Ctrl = false;
+  bool Alt = false;
+};
+// The Shift of a press of Button: the button itself, ssDouble for the second
+// press of a double click, and ssShift, ssCtrl, ssAlt for the keys held.
+TShiftState PressShift(TMouseButton Button, const TPressKeys& Keys);
+// The same with no key held.
+inline TShiftState PressShift(TMouseButton Button, bool Double) {
+  return PressShift(Button, TPressKeys{.Double = Double});
+}
 
 // The program's one application object.
 extern TApplication Application;
