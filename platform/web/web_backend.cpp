@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -129,6 +130,8 @@ void TWebBackend::Present(TForm& Form) {
       }
     }
   }
+  // The page reads the rectangles as Left, Top, Right, Bottom in turn.
+  static_assert(sizeof(TRect) == 4 * sizeof(int) && std::is_standard_layout_v<TRect>);
   WebPutPixels(Rgba.data(), W, H, &D.Rects[0].Left, D.Count);
   PresentMs += emscripten_get_now() - Start;
   ++Presents;
