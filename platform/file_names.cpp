@@ -1,6 +1,9 @@
-// The parts of files.h that need no system call, shared by the POSIX and the
-// Win32 file layers.
+// The parts of the file layer that need no system call of their own, shared
+// by the POSIX and the Win32 file layers.
 #include "platform/files.h"
+
+#include "platform/errors.h"
+#include "platform/file_reading.h"
 
 std::string ProgramFile(const std::string& Name) {
   return ProgramFolder() + SystemPath(Name);
@@ -21,4 +24,13 @@ std::string Printable(std::string_view Text) {
     }
   }
   return Out;
+}
+
+void CannotOpen(const std::string& Name, const std::string& Reason) {
+  throw EFOpenError("Cannot open file \"" + Printable(ExpandFileName(Name)) + "\". " + Reason,
+                    Reason);
+}
+
+void CannotOpen(const std::string& Name, int Err) {
+  CannotOpen(Name, SystemErrorText(Err));
 }

@@ -1,7 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/errors.h"
-#include "platform/read_growing.h"
+#include "platform/file_reading.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -104,19 +104,6 @@ TFileHandle::~TFileHandle() {
   if (Fd >= 0)
     ::close(Fd);
 }
-
-namespace {
-
-[[noreturn]] void CannotOpen(const std::string& Name, const std::string& Reason) {
-  throw EFOpenError("Cannot open file \"" + Printable(ExpandFileName(Name)) + "\". " + Reason,
-                    Reason);
-}
-
-[[noreturn]] void CannotOpen(const std::string& Name, int Err) {
-  CannotOpen(Name, SystemErrorText(Err));
-}
-
-} // namespace
 
 int OpenForReading(const std::string& Path) {
   int Fd;

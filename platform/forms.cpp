@@ -215,10 +215,16 @@ void TApplication::Reset() {
   Shown.clear();
 }
 
-TShiftState PressShift(TMouseButton Button, bool Double) {
+TShiftState PressShift(TMouseButton Button, const TPressKeys& Keys) {
   TShiftState S;
   S.Include(Button == mbLeft ? ssLeft : Button == mbRight ? ssRight : ssMiddle);
-  if (Double)
+  if (Keys.Double)
     S.Include(ssDouble);
+  if (Keys.Shift)
+    S.Include(ssShift);
+  if (Keys.Ctrl)
+    S.Include(ssCtrl);
+  if (Keys.Alt)
+    S.Include(ssAlt);
   return S;
 }

@@ -2,7 +2,8 @@
 // stand-in for a desktop class library. The application runs the message
 // loop and the timer schedule, and every event handler runs inside its error
 // handling (TApplication::Dispatch); the window system itself sits behind a
-// TBackend (backend.h: SDL2 for the desktop, headless for tests and drivers).
+// TBackend (backend.h: SDL2 on the Linux desktop, Win32 on Windows, a web
+// page in the browser, headless for tests and drivers).
 #pragma once
 
 #include "platform/backend.h"
@@ -143,8 +144,9 @@ public:
   // the error box (a message already shown once is not shown again) and ends
   // the handler. While the box is up, the loop runs on under it: ticks,
   // paints and close requests are delivered, presses are not, and a new
-  // error shows a box of its own. False when the handler raised. (A template, so that handing
-  // over a handler never allocates: frames and presses allocate nothing.)
+  // error shows a box of its own. False when the handler raised. (A
+  // template, so that handing over a handler never allocates: frames and
+  // presses allocate nothing.)
   template <class F>
   bool Dispatch(F&& Handler) {
     try {
@@ -209,9 +211,20 @@ private:
   std::int64_t ShownAt = 0;
 };
 
-// The Shift of a press of Button: the button itself, plus ssDouble for the
-// second press of a double click.
-TShiftState PressShift(TMouseButton Button, bool Double);
+// What a backend knows of a press besides its button and place.
+struct TPressKeys {
+  bool Double = false; // the second press of a double click
+  bool Shift = false;  // keys held down
+  bool Ctrl = false;
+  bool Alt = false;
+};
+// The Shift of a press of Button: the button itself, ssDouble for the second
+// press of a double click, and ssShift, ssCtrl, ssAlt for the keys held.
+TShiftState PressShift(TMouseButton Button, const TPressKeys& Keys);
+// The same with no key held.
+inline TShiftState PressShift(TMouseButton Button, bool Double) {
+  return PressShift(Button, TPressKeys{.Double = Double});
+}
 
 // The program's one application object.
 extern TApplication Application;

@@ -6,13 +6,13 @@
 # clients. Xvfb picks a free display itself and names it on fd 3, so runs
 # side by side never meet; timeout keeps it from outliving a killed script.
 # Sets xvfb_pid; returns 1, the reason on standard error, when no server
-# came up within 10 s.
+# came up within 30 s (generous: a loaded machine starts it slowly).
 start_xvfb() {
   local work=$1 screen=$2 _
   timeout 300 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" \
     2>"$work/xvfb.log" &
   xvfb_pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     [ -s "$work/display" ] && break
     kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.1

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -129,6 +130,8 @@ void TWebBackend::Present(TForm& Form) {
       }
     }
   }
+  // The page reads the rectangles as Left, Top, Right, Bottom in turn.
+  static_assert(sizeof(TRect) == 4 * sizeof(int) && std::is_standard_layout_v<TRect>);
   WebPutPixels(Rgba.data(), W, H, &D.Rects[0].Left, D.Count);
   PresentMs += emscripten_get_now() - Start;
   ++Presents;
@@ -204,13 +207,10 @@ EMSCRIPTEN_KEEPALIVE void tilewalk_web_press(int Button, int X, int Y, int Click
   if (!Current || !Known)
     return;
   // As the desktop marks it: the second press of a double click, not a third.
-  TShiftState Shift = PressShift(B, Clicks == 2);
-  if (Mods & 1)
-    Shift.Include(ssShift);
-  if (Mods & 2)
-    Shift.Include(ssCtrl);
-  if (Mods & 4)
-    Shift.Include(ssAlt);
+  TShiftState Shift = PressShift(B, {.Double = Clicks == 2,
+                                     .Shift = (Mods & 1) != 0,
+                                     .Ctrl = (Mods & 2) != 0,
+                                     .Alt = (Mods & 4) != 0});
   Current->Press(TPress{B, Shift, X, Y});
 }
 

@@ -5,7 +5,7 @@
 #include "platform/files.h"
 
 #include "platform/errors.h"
-#include "platform/read_growing.h"
+#include "platform/file_reading.h"
 #include "platform/win32/wide.h"
 
 #include <algorithm>
@@ -167,15 +167,6 @@ TFileHandle::~TFileHandle() {
 }
 
 namespace {
-
-[[noreturn]] void CannotOpen(const std::string& Name, const std::string& Reason) {
-  throw EFOpenError("Cannot open file \"" + Printable(ExpandFileName(Name)) + "\". " + Reason,
-                    Reason);
-}
-
-[[noreturn]] void CannotOpen(const std::string& Name, int Err) {
-  CannotOpen(Name, SystemErrorText(Err));
-}
 
 // True when Path names something that is no file on a disk (a device such
 // as NUL or CON, a pipe).

@@ -179,13 +179,10 @@ void TWin32Backend::PumpEvents(TApplication& A, std::int64_t Until) {
 }
 
 void TWin32Backend::Press(TMouseButton Button, bool Double, WPARAM W, LPARAM L) {
-  TShiftState Shift = PressShift(Button, Double);
-  if (W & MK_SHIFT)
-    Shift.Include(ssShift);
-  if (W & MK_CONTROL)
-    Shift.Include(ssCtrl);
-  if (GetKeyState(VK_MENU) < 0)
-    Shift.Include(ssAlt);
+  TShiftState Shift = PressShift(Button, {.Double = Double,
+                                          .Shift = (W & MK_SHIFT) != 0,
+                                          .Ctrl = (W & MK_CONTROL) != 0,
+                                          .Alt = GetKeyState(VK_MENU) < 0});
   App->MouseDown(*Shown, Button, Shift, GET_X_LPARAM(L), GET_Y_LPARAM(L));
 }
 

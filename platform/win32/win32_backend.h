@@ -6,13 +6,18 @@
 // wait ends on time. WM_PAINT asks the application for a repaint, which it
 // delivers as every backend's: the form's colour, then OnPaint; the pixels go
 // to the window with SetDIBitsToDevice from the 32-bit surface, only the
-// rectangles that changed since the last present. Presses
-// arrive as WM_*BUTTONDOWN, the second of a double click as WM_*BUTTONDBLCLK
-// (the class has CS_DBLCLKS) with ssDouble. WM_CLOSE (the window manager's
+// rectangles that changed since the last present. Presses arrive as
+// WM_*BUTTONDOWN, the second of a double click as WM_*BUTTONDBLCLK (the
+// class has CS_DBLCLKS) with ssDouble. WM_CLOSE (the window manager's
 // close, Alt+F4) closes the main form. The error box is MessageBoxW, shown
 // from a thread of its own so that the game's loop runs on under it (as
 // under a system's modal box; the application takes no presses meanwhile).
 // Started from a terminal, the game writes its error lines there.
+//
+// LIMITATIONS: no key handling. The window is drawn pixel for pixel at the
+// form's size: it follows no resize (a framed window's new size is left to
+// the system) and declares no DPI awareness, so a scaled display stretches
+// it. Tested under Wine only.
 #pragma once
 
 #include "platform/forms.h"

@@ -1,11 +1,18 @@
-// Reading a file whose size is not known in advance, shared by the POSIX and
-// the Win32 file layers (an inside of files.cpp and files_win32.cpp).
+// What the POSIX and the Win32 file layers share of reading a file (an
+// inside of files.cpp and files_win32.cpp, for no one else): the error of a
+// file that cannot be opened, and reading a file of unknown size.
 #pragma once
 
 #include "platform/files.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+// Raises EFOpenError: Cannot open file "<Name made absolute>". <Reason>
+[[noreturn]] void CannotOpen(const std::string& Name, const std::string& Reason);
+// The same, the reason being the system's text for errno value Err.
+[[noreturn]] void CannotOpen(const std::string& Name, int Err);
 
 // Reads at most Limit bytes through Read(Into, Count), which returns how many
 // it got (0 at the end) or raises, into a buffer of Capacity bytes (at least
