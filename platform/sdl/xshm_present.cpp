@@ -4,6 +4,10 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -80,6 +84,24 @@ void WaitForPuts(TShmWindow& W, int Left) {
 TShmWindowPtr Fail(std::string& Why, const char* Reason) {
   Why = Reason;
   return nullptr;
+}
+
+// A row of N pixels into the shared image. A long one is written around the
+// cache: the X server reads it next, from another core, and the line stays
+// out of ours until the next write to it two presents later.
+void CopyRow(std::uint32_t* To, const std::uint32_t* From, int N) {
+#if defined(__SSE2__)
+  if (N >= 256) {
+    while ((reinterpret_cast<std::uintptr_t>(To) & 15) != 0 && N > 0) {
+      *To++ = *From++;
+      --N;
+    }
+    for (; N >= 4; N -= 4, To += 4, From += 4)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(To),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(From)));
+  }
+#endif
+  std::memcpy(To, From, std::size_t(N) * 4);
 }
 
 } // namespace
@@ -180,10 +202,10 @@ void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Heigh
   for (int I = 0; I < Put.Count; ++I) {
     const TRect& R = Put.Rects[std::size_t(I)];
     for (int Y = R.Top; Y < R.Bottom; ++Y)
-      std::memcpy(W.Image->data + std::size_t(Base + Y) * std::size_t(W.Image->bytes_per_line) +
-                      std::size_t(R.Left) * 4,
-                  Pixels + std::size_t(Y) * std::size_t(Width) + R.Left,
-                  std::size_t(R.Width()) * 4);
+      CopyRow(reinterpret_cast<std::uint32_t*>(
+                  W.Image->data + std::size_t(Base + Y) * std::size_t(W.Image->bytes_per_line)) +
+                  R.Left,
+              Pixels + std::size_t(Y) * std::size_t(Width) + R.Left, R.Width());
   }
   for (int I = 0; I < Put.Count; ++I) {
     const TRect& R = Put.Rects[std::size_t(I)];
@@ -191,6 +213,9 @@ void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Heigh
     XShmPutImage(W.D, W.Target, W.Gc, W.Image, R.Left, Base + R.Top, R.Left, R.Top,
                  unsigned(R.Width()), unsigned(R.Height()), I == Put.Count - 1 ? True : False);
   }
+#if defined(__SSE2__)
+  _mm_sfence(); // the streamed rows are in memory before the server is asked to read them
+#endif
   ++W.Pending;
   W.Next = (W.Next + 1) % ShmCopies;
   XFlush(W.D);
