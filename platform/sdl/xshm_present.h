@@ -7,10 +7,10 @@
 // image in shared memory on an X connection of our own, each present asking
 // for a completion event. The image holds two copies of the window, used in
 // turn: a present writes into the copy whose last put has come back, so it
-// waits only when the server is two presents behind, and reads the server's
-// answers once every second present. The copies need not agree: a put reads
-// only the rectangles just written. The connection is ours alone, so no other
-// reader (SDL's event loop) can take a completion away.
+// waits only when the server is two presents behind (Xlib reads the
+// completions that have come when it flushes). The copies need not agree: a
+// put reads only the rectangles just written. The connection is ours alone,
+// so no other reader (SDL's event loop) can take a completion away.
 //
 // LIMITATIONS: only a local display (":N" or "unix:N"), a server with the
 // MIT-SHM extension whose XShmAttach succeeds, and a 24- or 32-bit TrueColor
