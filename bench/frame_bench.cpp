@@ -15,8 +15,10 @@
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -74,10 +76,7 @@ void OpenWindows() {
 
 // Empty when the X server shows Image at (Left, Top) of its screen, pixel for
 // pixel: what our present sent is what the window shows.
-std::string CompareScreen(const TBitmap& Image, int Left, int Top) {
-  static Display* D = XOpenDisplay(nullptr);
-  if (!D)
-    return "cannot open the display";
+std::string ScreenDifference(Display* D, const TBitmap& Image, int Left, int Top) {
   XImage* Shown = XGetImage(D, DefaultRootWindow(D), Left, Top, unsigned(Image.Width()),
                             unsigned(Image.Height()), AllPlanes, ZPixmap);
   if (!Shown)
@@ -88,6 +87,20 @@ std::string CompareScreen(const TBitmap& Image, int Left, int Top) {
       if ((XGetPixel(Shown, X, Y) & 0xFFFFFF) != (Image.ScanLine(Y)[X] & 0xFFFFFF))
         Diff = "window pixel (" + std::to_string(X) + ", " + std::to_string(Y) + ")";
   XDestroyImage(Shown);
+  return Diff;
+}
+
+// The same, read again for up to a second: our present returns before the X
+// server has drawn it (an XShm put with a completion event, no round trip).
+std::string CompareScreen(const TBitmap& Image, int Left, int Top) {
+  static Display* D = XOpenDisplay(nullptr);
+  if (!D)
+    return "cannot open the display";
+  std::string Diff = ScreenDifference(D, Image, Left, Top);
+  for (int Try = 0; Try < 200 && !Diff.empty(); ++Try) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Diff = ScreenDifference(D, Image, Left, Top);
+  }
   return Diff;
 }
 

@@ -1,8 +1,10 @@
 // The least an SDL2 program showing the game's window can do, the peer of
 // the whole game process: a borderless 800 x 600 window at the game's
 // place, filled with the game's window colour once and presented every
-// 33 ms, on the same window surface path the game's backend asks for (the
-// plain X11 image). Ends on a close request (SIGTERM included).
+// 33 ms through SDL's window surface on the plain X11 image (XShm), the
+// fastest way SDL2 offers (the game's backend puts its changed rectangles
+// with XShm itself, xshm_present.h). Ends on a close request (SIGTERM
+// included).
 #include <SDL.h>
 
 int main(int, char**) {

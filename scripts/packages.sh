@@ -1,5 +1,5 @@
 # The Debian packages each command needs (sourced by the scripts).
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libpng-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libxext-dev libgtest-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libpng-dev)
 # SDL's error box draws with the X core fonts, which xvfb and a minimal X
 # installation leave out (deps.sh installs without recommends).
 RUN_PACKAGES=("${BUILD_PACKAGES[@]}" xfonts-base)

@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include "platform/sdl/xshm_present.h"
+#endif
 
 #include <algorithm>
 #include <array>
@@ -49,9 +52,28 @@ void ForgetWindow(SDL_Window* W) {
   if (SDL_GetWindowWMInfo(W, &Info) && Info.subsystem == SDL_SYSWM_X11)
     GoneWindow = Info.info.x11.window;
 }
+
+// The window's XShm presenter (xshm_present.h), or null when the window is
+// not an X11 one or XShm cannot be used there.
+TShmWindowPtr ShmWindowOf(SDL_Window* W) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(W, &Info) || Info.subsystem != SDL_SYSWM_X11)
+    return nullptr;
+  int Width = 0, Height = 0;
+  SDL_GetWindowSize(W, &Width, &Height);
+  std::string Why;
+  return OpenShmWindow(Info.info.x11.display, Info.info.x11.window, Width, Height, Why);
+}
 #else
 void InstallErrorHandler() {}
 void ForgetWindow(SDL_Window*) {}
+struct TShmWindow {};
+using TShmWindowPtr = std::unique_ptr<TShmWindow>;
+TShmWindowPtr ShmWindowOf(SDL_Window*) {
+  return nullptr;
+}
+void ShmPresent(TShmWindow&, const std::uint32_t*, int, int, const TDamage&) {}
 #endif
 
 // When no display answers, SDL falls back to drivers that draw into memory
@@ -73,11 +95,13 @@ std::string InvisibleDriver() {
          ")";
 }
 
-// The window is presented from its Surface through the window's own surface:
-// a copy of each rectangle the Surface changed in since the last present (a
-// frame changes the hero's and the marker's squares), with no conversion
-// when the window's format is the Surface's XRGB8888, and only those
-// rectangles sent to the screen. SDL's default on X11 backs that surface
+// The window is presented from its Surface: each rectangle the Surface
+// changed in since the last present (a frame changes the hero's and the
+// marker's squares), and only those, are sent to the screen. On a local X11
+// display that is done with XShm puts on a connection of our own, without
+// SDL's round trip to the server per present (xshm_present.h). Elsewhere the
+// rectangles go through the window's own surface, with no conversion when
+// its format is the Surface's XRGB8888. SDL's default on X11 backs that surface
 // with an OpenGL texture; the plain X11 image (XShm) was ten times faster per
 // 800 x 600 present on a virtual X server (0.4 ms against 4.4 ms), so it is
 // asked for, unless the user's SDL_FRAMEBUFFER_ACCELERATION says otherwise.
@@ -132,12 +156,13 @@ private:
   SDL_Window* Window = nullptr;
   TForm* Shown = nullptr;
   std::uint64_t Origin = 0;
-  // What the window shows: the Surface as it was at Presented, on the window
-  // surface PresentedTo (null before the first present).
+  // What the window shows: the Surface as it was at Presented, through the
+  // presenter or window surface PresentedTo (null before the first present).
   TDamageStamp Presented = 0;
-  SDL_Surface* PresentedTo = nullptr;
+  const void* PresentedTo = nullptr;
   int PresentedW = 0, PresentedH = 0;
   SDL_Surface* Source = nullptr; // over the Surface's pixels
+  TShmWindowPtr Shm;             // null: presented through SDL's window surface
 };
 
 std::int64_t TSdlBackend::NowUs() {
@@ -224,24 +249,29 @@ void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
 }
 
 void TSdlBackend::Present(TForm& Form) {
-  SDL_Surface* Target = Window ? SDL_GetWindowSurface(Window) : nullptr;
+  SDL_Surface* Target = Window && !Shm ? SDL_GetWindowSurface(Window) : nullptr;
+  const void* To = Shm ? static_cast<const void*>(Shm.get()) : Target;
   const TBitmap& S = Form.Surface;
-  if (!Target || S.Empty())
+  if (!To || S.Empty())
     return;
   // Only the rectangles the Surface changed in since the last present; all
-  // of it when the window's surface is new (made anew, or resized) or the
-  // changes are no longer known.
+  // of it on the first present, when the window's surface is new (made anew,
+  // or resized) or the changes are no longer known.
   TDamage D;
-  if (Target != PresentedTo || S.Width() != PresentedW || S.Height() != PresentedH)
+  if (To != PresentedTo || S.Width() != PresentedW || S.Height() != PresentedH)
     D.All = true;
   else
     S.DamageSince(Presented, D);
   Presented = DamageNow();
-  PresentedTo = Target;
+  PresentedTo = To;
   PresentedW = S.Width();
   PresentedH = S.Height();
   if (!D.All && D.Count == 0)
     return;
+  if (Shm) {
+    ShmPresent(*Shm, S.ScanLine(0), S.Width(), S.Height(), D);
+    return;
+  }
   // SDL only reads the pixels. The surface over them is kept while they stay
   // where they are, and so is SDL's blit from it to the window's surface.
   std::uint32_t* Pixels = const_cast<std::uint32_t*>(S.ScanLine(0));
@@ -300,7 +330,9 @@ bool TSdlBackend::OpenWindow(TApplication&, TForm& Form, std::string& Why) {
     return false;
   }
   Shown = &Form;
-  SDL_GetWindowSurface(Window);
+  Shm = ShmWindowOf(Window);
+  if (!Shm)
+    SDL_GetWindowSurface(Window);
   SDL_ShowWindow(Window);
   SignalsStopLoop();
   return true;
@@ -311,6 +343,7 @@ void TSdlBackend::CloseWindow() {
   if (!Window)
     return;
   ForgetWindow(Window);
+  Shm.reset(); // its last put done before the window goes
   SDL_DestroyWindow(Window);
   Window = nullptr;
   PresentedTo = nullptr;

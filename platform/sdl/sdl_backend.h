@@ -4,6 +4,11 @@
 // The application's loop waits in SDL's event wait until the next timer
 // deadline (timer_schedule.h).
 //
+// A present shows only what the window's pixels changed in since the last
+// one: on a local X11 display with XShm puts that do not wait for the server
+// (xshm_present.h), elsewhere through SDL's window surface. TILEWALK_NO_XSHM=1
+// in the environment takes the second way everywhere.
+//
 // A close request (the window's or SDL_QUIT) closes the main form. SIGTERM,
 // SIGINT and SIGHUP end the program at every point of its life: status 1
 // before the window is open (a start-up, its error box or a level read

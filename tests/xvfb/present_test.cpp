@@ -2,7 +2,9 @@
 // level on the headless backend while the SDL2 backend presents its window
 // after every event to the X server of DISPLAY, and the screen must show the
 // window's pixels exactly each time. Run by present_test.sh on an Xvfb of
-// its own.
+// its own. It runs twice: through XShm on a connection of the backend's own,
+// and with TILEWALK_NO_XSHM through SDL's window surface (the path of a
+// display where XShm cannot be used).
 #include "game/game.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tests/script_events.h"
@@ -12,9 +14,12 @@
 #include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -33,17 +38,41 @@ std::string ScreenDifference(Display* D, const TBitmap& Image, int Left, int Top
   return Diff;
 }
 
-class PresentTest : public ::testing::Test {
+// The same, read again until the screen shows Image or a second has passed:
+// an XShm present returns before the server has drawn it, and this reader's
+// connection may be served before the backend's.
+std::string ScreenShows(Display* D, const TBitmap& Image, int Left, int Top) {
+  std::string Diff = ScreenDifference(D, Image, Left, Top);
+  for (int Try = 0; Try < 200 && !Diff.empty(); ++Try) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Diff = ScreenDifference(D, Image, Left, Top);
+  }
+  return Diff;
+}
+
+struct TPresentPath {
+  const char* Name;
+  const char* NoXShm; // TILEWALK_NO_XSHM
+};
+
+class PresentTest : public ::testing::TestWithParam<TPresentPath> {
 protected:
+  void SetUp() override { setenv("TILEWALK_NO_XSHM", GetParam().NoXShm, 1); }
   void TearDown() override {
     Application.Reset();
     ResetGame();
+    unsetenv("TILEWALK_NO_XSHM");
   }
   TChangeDir In{TILEWALK_OUT};
   TProgramFolder Program{TILEWALK_OUT};
 };
 
-TEST_F(PresentTest, TheScreenShowsTheWindowAfterEveryEvent) {
+INSTANTIATE_TEST_SUITE_P(Paths, PresentTest,
+                         ::testing::Values(TPresentPath{"XShm", ""},
+                                           TPresentPath{"SdlWindowSurface", "1"}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_P(PresentTest, TheScreenShowsTheWindowAfterEveryEvent) {
   Display* D = XOpenDisplay(nullptr);
   ASSERT_NE(D, nullptr) << "no X server (present_test.sh starts one)";
   std::vector<TEvent> Events = ReadScript(TILEWALK_SCRIPTS "/walkthrough.replay");
@@ -63,7 +92,7 @@ TEST_F(PresentTest, TheScreenShowsTheWindowAfterEveryEvent) {
     if (I > 0)
       Deliver(Window, Events[I - 1]);
     Sdl->Present(*MainForm);
-    const std::string Diff = ScreenDifference(D, MainForm->Surface, MainForm->Left, MainForm->Top);
+    const std::string Diff = ScreenShows(D, MainForm->Surface, MainForm->Left, MainForm->Top);
     ASSERT_EQ(Diff, "") << "after event " << I << " (0: the first paint)";
   }
   EXPECT_EQ(Errors.str(), "");

@@ -1,0 +1,222 @@
+#include "platform/sdl/xshm_present.h"
+
+#include <X11/Xutil.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The X errors of the set-up's requests on our connection: recorded, never
+// passed to Xlib's default handler, which would end the game (an XShmAttach
+// on a server that cannot see our memory fails so). Errors of any other
+// connection go to the handler that was in place.
+Display* Watched = nullptr;
+XErrorHandler Outer = nullptr;
+bool SetupFailed = false;
+
+int CatchSetupError(Display* D, XErrorEvent* E) {
+  if (D != Watched)
+    return Outer ? Outer(D, E) : 0;
+  SetupFailed = true;
+  return 0;
+}
+
+class TSetupErrors {
+public:
+  explicit TSetupErrors(Display* D) {
+    Watched = D;
+    SetupFailed = false;
+    Outer = XSetErrorHandler(CatchSetupError);
+  }
+  ~TSetupErrors() {
+    XSetErrorHandler(Outer);
+    Watched = nullptr;
+  }
+  TSetupErrors(const TSetupErrors&) = delete;
+  TSetupErrors& operator=(const TSetupErrors&) = delete;
+  // Waits for every request so far: whether none of them failed.
+  bool Succeeded() {
+    XSync(Watched, False);
+    return !SetupFailed;
+  }
+};
+
+bool Refused() {
+  const char* No = std::getenv("TILEWALK_NO_XSHM");
+  return No && *No && std::strcmp(No, "0") != 0;
+}
+
+bool LocalDisplay(const char* Name) {
+  return Name && (Name[0] == ':' || std::strncmp(Name, "unix:", 5) == 0);
+}
+
+// A window whose pixels are 0x00RRGGBB words, as the Surface's. SDL gives its
+// windows a DirectColor visual where the server has one (Xvfb does): its
+// pixels are the same words, looked up in the window's colormap, and SDL's
+// own window surface writes them unchanged too.
+bool XrgbVisual(const XWindowAttributes& A) {
+  const Visual* V = A.visual;
+  return (A.depth == 24 || A.depth == 32) && V &&
+         (V->c_class == TrueColor || V->c_class == DirectColor) && V->red_mask == 0xFF0000 &&
+         V->green_mask == 0xFF00 && V->blue_mask == 0xFF;
+}
+
+// Reads completions until at most Left presents are outstanding; those the
+// connection has already read cost no system call.
+void WaitForPuts(TShmWindow& W, int Left) {
+  XEvent E;
+  while (W.Pending > 0 && (W.Pending > Left || XEventsQueued(W.D, QueuedAlready) > 0)) {
+    XNextEvent(W.D, &E); // our connection asks for no other events
+    if (E.type == W.CompletionType)
+      --W.Pending;
+  }
+}
+
+TShmWindowPtr Fail(std::string& Why, const char* Reason) {
+  Why = Reason;
+  return nullptr;
+}
+
+// A row of N pixels into the shared image. A long one is written around the
+// cache: the X server reads it next, from another core, and the line stays
+// out of ours until the next write to it two presents later.
+void CopyRow(std::uint32_t* To, const std::uint32_t* From, int N) {
+#if defined(__SSE2__)
+  if (N >= 256) {
+    while ((reinterpret_cast<std::uintptr_t>(To) & 15) != 0 && N > 0) {
+      *To++ = *From++;
+      --N;
+    }
+    for (; N >= 4; N -= 4, To += 4, From += 4)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(To),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(From)));
+  }
+#endif
+  std::memcpy(To, From, std::size_t(N) * 4);
+}
+
+} // namespace
+
+TShmWindow::~TShmWindow() {
+  if (D) {
+    WaitForPuts(*this, 0);
+    if (Attached)
+      XShmDetach(D, &Segment);
+    if (Gc)
+      XFreeGC(D, Gc);
+    if (Image) {
+      Image->data = nullptr; // the segment's, not Xlib's to free
+      XDestroyImage(Image);
+    }
+    XCloseDisplay(D); // waits for the server to be done with the segment
+  }
+  if (Segment.shmaddr)
+    shmdt(Segment.shmaddr);
+}
+
+TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height,
+                            std::string& Why) {
+  if (Refused())
+    return Fail(Why, "TILEWALK_NO_XSHM is set");
+  const char* Name = DisplayString(Owner);
+  if (!LocalDisplay(Name))
+    return Fail(Why, "the display is not local");
+  if (Width <= 0 || Height <= 0)
+    return Fail(Why, "the window is empty");
+  auto W = std::make_unique<TShmWindow>();
+  W->Target = Target;
+  W->D = XOpenDisplay(Name);
+  if (!W->D)
+    return Fail(Why, "cannot open a second connection to the display");
+  int Major = 0, Minor = 0;
+  Bool Pixmaps = False;
+  if (!XShmQueryVersion(W->D, &Major, &Minor, &Pixmaps))
+    return Fail(Why, "the X server has no MIT-SHM");
+  TSetupErrors Errors(W->D);
+  // The window was made on SDL's connection: it must have reached the server
+  // before ours names it.
+  XSync(Owner, False);
+  XWindowAttributes A{};
+  if (!XGetWindowAttributes(W->D, Target, &A) || !Errors.Succeeded())
+    return Fail(Why, "the window cannot be read");
+  if (!XrgbVisual(A))
+    return Fail(Why, "the window is not 24-bit TrueColor or DirectColor");
+  W->Height = Height;
+  W->Image = XShmCreateImage(W->D, A.visual, unsigned(A.depth), ZPixmap, nullptr, &W->Segment,
+                             unsigned(Width), unsigned(Height * ShmCopies));
+  const int Native = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  if (!W->Image || W->Image->bits_per_pixel != 32 || W->Image->byte_order != Native ||
+      W->Image->bytes_per_line < Width * 4)
+    return Fail(Why, "the X server's image is not 32-bit XRGB");
+  W->Segment.shmid =
+      shmget(IPC_PRIVATE, std::size_t(W->Image->bytes_per_line) * std::size_t(W->Image->height),
+             IPC_CREAT | 0600);
+  if (W->Segment.shmid < 0)
+    return Fail(Why, "no shared memory segment (shmget)");
+  void* At = shmat(W->Segment.shmid, nullptr, 0);
+  if (At == reinterpret_cast<void*>(-1)) {
+    shmctl(W->Segment.shmid, IPC_RMID, nullptr);
+    return Fail(Why, "cannot map the shared memory segment (shmat)");
+  }
+  W->Segment.shmaddr = W->Image->data = static_cast<char*>(At);
+  W->Segment.readOnly = False;
+  XShmAttach(W->D, &W->Segment);
+  const bool Attached = Errors.Succeeded();
+  // Gone with its last user: nothing is left behind, however the game ends.
+  shmctl(W->Segment.shmid, IPC_RMID, nullptr);
+  if (!Attached) // a server that cannot reach our memory (another machine's)
+    return Fail(Why, "the X server cannot attach the shared memory (XShmAttach)");
+  W->Attached = true;
+  W->Gc = XCreateGC(W->D, Target, 0, nullptr);
+  W->CompletionType = XShmGetEventBase(W->D) + ShmCompletion;
+  return W;
+}
+
+void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Height,
+                const TDamage& D) {
+  const int ImageW = std::min(Width, W.Image->width);
+  const int ImageH = std::min(Height, W.Height);
+  // The rectangles inside the window.
+  TDamage Put;
+  if (D.All)
+    Put.Add(TRect{0, 0, ImageW, ImageH});
+  for (int I = 0; I < D.Count && !D.All; ++I) {
+    const TRect& R = D.Rects[std::size_t(I)];
+    Put.Add(TRect{std::max(R.Left, 0), std::max(R.Top, 0), std::min(R.Right, ImageW),
+                  std::min(R.Bottom, ImageH)});
+  }
+  if (Put.Count == 0)
+    return;
+  // The copy written now was last put ShmCopies presents ago.
+  WaitForPuts(W, ShmCopies - 1);
+  const int Base = W.Next * W.Height;
+  for (int I = 0; I < Put.Count; ++I) {
+    const TRect& R = Put.Rects[std::size_t(I)];
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      CopyRow(reinterpret_cast<std::uint32_t*>(
+                  W.Image->data + std::size_t(Base + Y) * std::size_t(W.Image->bytes_per_line)) +
+                  R.Left,
+              Pixels + std::size_t(Y) * std::size_t(Width) + R.Left, R.Width());
+  }
+  for (int I = 0; I < Put.Count; ++I) {
+    const TRect& R = Put.Rects[std::size_t(I)];
+    // Requests are done in order: the last one's completion says all are.
+    XShmPutImage(W.D, W.Target, W.Gc, W.Image, R.Left, Base + R.Top, R.Left, R.Top,
+                 unsigned(R.Width()), unsigned(R.Height()), I == Put.Count - 1 ? True : False);
+  }
+#if defined(__SSE2__)
+  _mm_sfence(); // the streamed rows are in memory before the server is asked to read them
+#endif
+  ++W.Pending;
+  W.Next = (W.Next + 1) % ShmCopies;
+  XFlush(W.D);
+}
