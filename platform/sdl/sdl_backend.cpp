@@ -156,11 +156,10 @@ private:
   SDL_Window* Window = nullptr;
   TForm* Shown = nullptr;
   std::uint64_t Origin = 0;
-  // What the window shows: the Surface as it was at Presented, through the
-  // presenter or window surface PresentedTo (null before the first present).
-  TDamageStamp Presented = 0;
+  // What the window shows of the Surface, through the presenter or window
+  // surface PresentedTo (null before the first present).
+  TShownDamage OnScreen;
   const void* PresentedTo = nullptr;
-  int PresentedW = 0, PresentedH = 0;
   SDL_Surface* Source = nullptr; // over the Surface's pixels
   TShmWindowPtr Shm;             // null: presented through SDL's window surface
 };
@@ -209,14 +208,11 @@ void TSdlBackend::Handle(TApplication& App, const SDL_Event& E) {
     TMouseButton Button = ButtonOf(E.button.button, Known);
     if (!Known || E.button.windowID != SDL_GetWindowID(Window))
       break;
-    TShiftState Shift = PressShift(Button, E.button.clicks == 2);
-    SDL_Keymod Mod = SDL_GetModState();
-    if (Mod & KMOD_SHIFT)
-      Shift.Include(ssShift);
-    if (Mod & KMOD_CTRL)
-      Shift.Include(ssCtrl);
-    if (Mod & KMOD_ALT)
-      Shift.Include(ssAlt);
+    const SDL_Keymod Mod = SDL_GetModState();
+    const TShiftState Shift = PressShift(Button, {.Double = E.button.clicks == 2,
+                                                  .Shift = (Mod & KMOD_SHIFT) != 0,
+                                                  .Ctrl = (Mod & KMOD_CTRL) != 0,
+                                                  .Alt = (Mod & KMOD_ALT) != 0});
     App.MouseDown(*Shown, Button, Shift, E.button.x, E.button.y);
     break;
   }
@@ -255,18 +251,12 @@ void TSdlBackend::Present(TForm& Form) {
   if (!To || S.Empty())
     return;
   // Only the rectangles the Surface changed in since the last present; all
-  // of it on the first present, when the window's surface is new (made anew,
-  // or resized) or the changes are no longer known.
-  TDamage D;
-  if (To != PresentedTo || S.Width() != PresentedW || S.Height() != PresentedH)
-    D.All = true;
-  else
-    S.DamageSince(Presented, D);
-  Presented = DamageNow();
+  // of it when the window's surface is new (made anew, or resized).
+  if (To != PresentedTo)
+    OnScreen.Invalidate();
   PresentedTo = To;
-  PresentedW = S.Width();
-  PresentedH = S.Height();
-  if (!D.All && D.Count == 0)
+  TDamage D;
+  if (!OnScreen.Take(S, D))
     return;
   if (Shm) {
     ShmPresent(*Shm, S.ScanLine(0), S.Width(), S.Height(), D);
