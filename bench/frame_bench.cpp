@@ -10,15 +10,13 @@
 #include "engine/engn.h"
 #include "game/game.h"
 #include "platform/sdl/sdl_backend.h"
+#include "tests/xvfb/screen_check.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -74,34 +72,13 @@ void OpenWindows() {
   SDL_FillRect(PeerScreen, nullptr, MainForm->Color);
 }
 
-// Empty when the X server shows Image at (Left, Top) of its screen, pixel for
-// pixel: what our present sent is what the window shows.
-std::string ScreenDifference(Display* D, const TBitmap& Image, int Left, int Top) {
-  XImage* Shown = XGetImage(D, DefaultRootWindow(D), Left, Top, unsigned(Image.Width()),
-                            unsigned(Image.Height()), AllPlanes, ZPixmap);
-  if (!Shown)
-    return "cannot read the screen";
-  std::string Diff;
-  for (int Y = 0; Y < Image.Height() && Diff.empty(); ++Y)
-    for (int X = 0; X < Image.Width() && Diff.empty(); ++X)
-      if ((XGetPixel(Shown, X, Y) & 0xFFFFFF) != (Image.ScanLine(Y)[X] & 0xFFFFFF))
-        Diff = "window pixel (" + std::to_string(X) + ", " + std::to_string(Y) + ")";
-  XDestroyImage(Shown);
-  return Diff;
-}
-
-// The same, read again for up to a second: our present returns before the X
-// server has drawn it (an XShm put with a completion event, no round trip).
+// Empty when the X server shows Image at (Left, Top): what our present sent
+// is what the window shows.
 std::string CompareScreen(const TBitmap& Image, int Left, int Top) {
   static Display* D = XOpenDisplay(nullptr);
   if (!D)
     return "cannot open the display";
-  std::string Diff = ScreenDifference(D, Image, Left, Top);
-  for (int Try = 0; Try < 200 && !Diff.empty(); ++Try) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    Diff = ScreenDifference(D, Image, Left, Top);
-  }
-  return Diff;
+  return ScreenShows(D, Image, Left, Top);
 }
 
 // Both sides draw frames from the same states; the windows must be equal.

@@ -9,46 +9,17 @@
 #include "platform/sdl/sdl_backend.h"
 #include "tests/script_events.h"
 #include "tests/test_files.h"
+#include "tests/xvfb/screen_check.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace {
-
-// The first pixel where the screen does not show Image at (Left, Top), or "".
-std::string ScreenDifference(Display* D, const TBitmap& Image, int Left, int Top) {
-  XImage* Shown = XGetImage(D, DefaultRootWindow(D), Left, Top, unsigned(Image.Width()),
-                            unsigned(Image.Height()), AllPlanes, ZPixmap);
-  if (!Shown)
-    return "the screen cannot be read";
-  std::string Diff;
-  for (int Y = 0; Y < Image.Height() && Diff.empty(); ++Y)
-    for (int X = 0; X < Image.Width() && Diff.empty(); ++X)
-      if ((XGetPixel(Shown, X, Y) & 0xFFFFFF) != (Image.ScanLine(Y)[X] & 0xFFFFFF))
-        Diff = "window pixel (" + std::to_string(X) + ", " + std::to_string(Y) + ")";
-  XDestroyImage(Shown);
-  return Diff;
-}
-
-// The same, read again until the screen shows Image or a second has passed:
-// an XShm present returns before the server has drawn it, and this reader's
-// connection may be served before the backend's.
-std::string ScreenShows(Display* D, const TBitmap& Image, int Left, int Top) {
-  std::string Diff = ScreenDifference(D, Image, Left, Top);
-  for (int Try = 0; Try < 200 && !Diff.empty(); ++Try) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    Diff = ScreenDifference(D, Image, Left, Top);
-  }
-  return Diff;
-}
 
 struct TPresentPath {
   const char* Name;
