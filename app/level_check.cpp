@@ -190,8 +190,10 @@ void CheckTiles(TChecker& K, const TMap& M) {
         ++Uses[std::size_t(V)];
   for (std::size_t S = 0; S < TileSlots.size(); ++S) {
     std::string Name = SystemPath(TileSlots[S].FileName);
-    std::string Missing =
-        "the " + std::to_string(Uses[S]) + " cells of slot " + std::to_string(S) + " draw nothing";
+    std::string Missing = Uses[S] == 1
+                              ? "the 1 cell of slot " + std::to_string(S) + " draws nothing"
+                              : "the " + std::to_string(Uses[S]) + " cells of slot " +
+                                    std::to_string(S) + " draw nothing";
     std::unique_ptr<TBitmap> Pic = LoadPicture(K, Name, Uses[S] > 0, Missing);
     if (!Pic)
       continue;

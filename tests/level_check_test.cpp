@@ -38,7 +38,7 @@ const TCheckCase Cases[] = {
     {"the good folder", [](const TTempDir&) {}, 0, ""},
     {"a used picture missing",
      [](const TTempDir& D) { std::filesystem::remove(D / "Data/Cloud.bmp"); }, 0,
-     "warning: Data/Cloud.bmp is missing: the 1 cells of slot 2 draw nothing\n"},
+     "warning: Data/Cloud.bmp is missing: the 1 cell of slot 2 draws nothing\n"},
     {"an unused picture missing",
      [](const TTempDir& D) {
        std::filesystem::remove(D / "Data/Finish.bmp");

@@ -42,12 +42,14 @@ public:
   int OpenErrorBox(const std::string& Title, const std::string& Message) override;
   // Counts down one pass of box Id; it goes at once when no window is shown.
   bool ErrorBoxUp(int Id, std::int64_t Until) override;
+  // Forgets box Id (the application ends under it or it was counted out).
   void CloseErrorBox(int Id) override;
 
   // How many passes of the loop an error box stays up (0: none stays up).
   int BoxSteps = 0;
   // Error boxes up now.
   int BoxesUp() const { return int(Boxes.size()); }
+  // The caller drives the loop: Run returns after the first paint.
   bool HostRunsLoop() const override { return true; }
 
   // Repaints the whole window. False when no window is shown.
