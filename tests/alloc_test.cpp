@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/headless/headless.h"
 #include "tests/alloc_watch.h"
+#include "tests/script_events.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -86,13 +87,9 @@ struct TPress {
 
 TEST_F(AllocTest, FramesAndPressesAllocateNothing) {
   std::ostringstream Errors;
-  Application.Reset();
-  ResetGame();
-  auto Backend = std::make_unique<THeadlessBackend>(Errors);
-  THeadlessBackend& Window = *Backend;
-  Application.Initialize(std::move(Backend));
-  Application.CreateForm(MainForm);
-  ASSERT_EQ(Application.Run(), 0) << Errors.str();
+  THeadlessBackend* Started = StartHeadlessGame(Errors);
+  ASSERT_TRUE(Started) << Errors.str();
+  THeadlessBackend& Window = *Started;
   ASSERT_EQ(Errors.str(), "");
 
   // Walks right to the next screen, jumps, turns back, presses in the

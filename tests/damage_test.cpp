@@ -34,14 +34,13 @@ std::uint64_t Digest(const TBitmap& Window) {
 // first paint and after every event.
 std::vector<std::uint64_t> Play(const std::vector<TEvent>& Events, bool Tracking) {
   DamageTracking = Tracking;
-  Application.Reset();
-  ResetGame();
   std::ostringstream Errors;
-  auto Backend = std::make_unique<THeadlessBackend>(Errors);
-  THeadlessBackend& Window = *Backend;
-  Application.Initialize(std::move(Backend));
-  Application.CreateForm(MainForm);
-  EXPECT_EQ(Application.Run(), 0) << Errors.str();
+  THeadlessBackend* Started = StartHeadlessGame(Errors);
+  if (!Started) {
+    ADD_FAILURE() << Errors.str();
+    return {};
+  }
+  THeadlessBackend& Window = *Started;
   std::vector<std::uint64_t> Seen{Digest(MainForm->Surface)};
   for (const TEvent& E : Events) {
     Deliver(Window, E);

@@ -3,15 +3,33 @@
 // the same events more than one way.
 #pragma once
 
+#include "game/game.h"
 #include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// A new program start of the game on a headless backend whose error lines
+// go to Errors: the start-up stages and the first paint. The backend, or
+// null (with the failure recorded) when the game did not start.
+inline THeadlessBackend* StartHeadlessGame(std::ostream& Errors) {
+  Application.Reset();
+  ResetGame();
+  auto Backend = std::make_unique<THeadlessBackend>(Errors);
+  THeadlessBackend* Window = Backend.get();
+  Application.Initialize(std::move(Backend));
+  Application.CreateForm(MainForm);
+  const int Status = Application.Run();
+  EXPECT_EQ(Status, 0) << "the game did not start";
+  return Status == 0 ? Window : nullptr;
+}
 
 // One event of a script: a tick, a repaint or a press.
 struct TEvent {

@@ -51,11 +51,9 @@ TEST_P(PresentTest, TheScreenShowsTheWindowAfterEveryEvent) {
   Events.insert(Events.end(), Random.begin(), Random.end());
 
   std::ostringstream Errors;
-  auto Headless = std::make_unique<THeadlessBackend>(Errors);
-  THeadlessBackend& Window = *Headless;
-  Application.Initialize(std::move(Headless));
-  Application.CreateForm(MainForm);
-  ASSERT_EQ(Application.Run(), 0) << Errors.str();
+  THeadlessBackend* Started = StartHeadlessGame(Errors);
+  ASSERT_TRUE(Started) << Errors.str();
+  THeadlessBackend& Window = *Started;
   std::unique_ptr<TBackend> Sdl = MakeSdlBackend();
   std::string Why;
   ASSERT_TRUE(Sdl->OpenWindow(Application, *MainForm, Why)) << Why;
