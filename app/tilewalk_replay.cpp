@@ -342,6 +342,9 @@ private:
     std::size_t E = L.find_last_not_of(" \t");
     if (B == std::string_view::npos)
       throw TDriverError("\"shot\" takes a file name");
+    // The system would end the name at its first NUL and write another file.
+    if (L.find('\0', B) != std::string_view::npos)
+      throw TDriverError("\"shot\" takes a file name without a NUL byte");
     WriteShot(Window.Form()->Surface, Against(StartDir, std::string(L.substr(B, E + 1 - B))));
     return true;
   }

@@ -155,6 +155,8 @@ TEST_F(Replay, AMalformedLineEndsWithStatusTwo) {
        "line 1: \"press\" takes BUTTON X Y [double]"},
       {"close with an argument", "close now\n", "line 1: \"close\" takes nothing"},
       {"shot without a file name", "shot\n", "line 1: \"shot\" takes a file name"},
+      {"shot of a name holding a NUL", "shot nul.bmp\0.txt\n"s,
+       "line 1: \"shot\" takes a file name without a NUL byte"},
       {"shot into a missing folder", "shot no/such/folder/a.bmp\n", "line 1: cannot write \""},
       {"a line too long", "\n\n" + std::string(5000, 'x') + "\n", "line 3: longer than 4096 bytes"},
       {"a line too long after a tick", "tick\n" + std::string(4097, 'x'),
