@@ -9,7 +9,7 @@
 # A test's reason is the message after GoogleTest's "Skipped" line, or else
 # the last line the test wrote (tilewalk's scripts end a skip with why).
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 2
 preset=$1
 shift
 log=build/$preset/Testing/Temporary/LastTest.log
