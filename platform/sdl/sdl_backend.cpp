@@ -62,6 +62,7 @@ void InstallErrorHandler() {
   XSetIOErrorHandler(DisplayLost);
 }
 
+// Names the program in DisplayLost's line as the application names it.
 void NameForDisplayLost(const std::string& Title) {
   LostTitle = Title;
 }
