@@ -3,8 +3,9 @@
 # a scratch root, its files are exactly those the install rules name (nothing
 # outside the prefix), its dependencies come from dpkg-shlibdeps, its
 # commands work from another working folder through their launchers (the
-# replay of the walkthrough gives the build folder's lines), and the desktop
-# entry, the AppStream file and lintian find no error.
+# replay of the walkthrough gives the build folder's lines), its changelog
+# opens with this version and names its maintainer, and the desktop entry,
+# the AppStream file and lintian find no error.
 #
 #   package_test.sh SOURCE_DIR BUILD_DIR VERSION PREFIX GAMES GAME_DIR DATADIR MANDIR DOCDIR APPID
 #
@@ -71,6 +72,16 @@ for d in libc6 libsdl2-2.0-0 libstdc++6; do
   [[ ", $depends," == *", $d "* || ", $depends," == *", $d,"* ]] || fail "Depends ($depends) lacks $d"
 done
 [[ $depends != *-dev* ]] || fail "Depends names a development package: $depends"
+# The maintainer is one "Name <address>", and the changelog's newest entry is
+# this version, each entry signed by that maintainer.
+maintainer=$(field Maintainer)
+[[ $maintainer =~ ^[^\<\>]+\ \<[^@\<\>\ ]+@[^@\<\>\ ]+\>$ ]] || fail "Maintainer is not Name <address>: $maintainer"
+changelog=$(gzip -dc "$root/$p/$DOCDIR/changelog.gz")
+[[ $(head -n1 <<<"$changelog") == "tilewalk ($VERSION) "* ]] ||
+  fail "the changelog's newest entry is not $VERSION: $(head -n1 <<<"$changelog")"
+while read -r line; do
+  [[ $line == "-- $maintainer  "* ]] || fail "a changelog entry is not signed by $maintainer: $line"
+done < <(grep '^ -- ' <<<"$changelog")
 
 # ---- Icons: PNG files of their size -------------------------------------------------
 for s in 16 32 48 64 128 256; do
