@@ -71,9 +71,21 @@ std::string PicturesFolder(const std::string& LevelPath, const std::string& Prog
 }
 
 bool PlayLevelFile(const std::string& Name) {
+  // Named by its folder's real path: the messages say "/home/me/levels/a.tmx",
+  // not ".../elsewhere/../levels/a.tmx", and no link on the way is undone by a
+  // "..". The level keeps its own name, a link or not, so that a save that
+  // replaces the link is still seen.
   std::error_code Error;
   fs::path Full = fs::absolute(PathOf(Name), Error);
-  LevelPath = Error ? Name : NameOf(Full);
+  if (Error) {
+    Full = PathOf(Name);
+  } else {
+    fs::path Folder = fs::canonical(Full.parent_path(), Error);
+    if (!Error)
+      Full = Folder / Full.filename();
+    Error.clear();
+  }
+  LevelPath = NameOf(Full);
   const std::string Folder = PicturesFolder(LevelPath, ProgramFolder());
   fs::current_path(PathOf(Folder), Error);
   if (Error) {

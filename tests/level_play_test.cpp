@@ -305,10 +305,11 @@ TEST(NamedLevel, ATiledMapIsPlayedWithTheDataFolderBesideIt) {
   EXPECT_FALSE(TileSet[1].Pic) << "missing beside the level: none";
 }
 
-TEST(NamedLevel, ThatCannotBeReadStopsTheStartWithItsErrorAsMainMapDoes) {
+TEST(NamedLevel, ThatCannotBeReadStopsTheStartWithItsErrorNamingItsFullPath) {
   TTempDir Dir;
+  fs::create_directories(Dir.Path / "sub");
   std::ostringstream Errors;
-  TNamedLevelGame Game(Dir.Path, "missing.tmj", Errors);
+  TNamedLevelGame Game(Dir.Path, "sub/../missing.tmj", Errors);
   EXPECT_FALSE(Game.Played);
   EXPECT_TRUE(Application.StartFailed);
   EXPECT_NE(Errors.str().find("error Cannot open file \"" + (Dir / "missing.tmj") + "\""),
