@@ -2,8 +2,9 @@
 // it: in place (truncated, then written), as a new file renamed over the old
 // one (Tiled, most editors), or removed and created again. The file's folder
 // is watched, not the file, so a file replaced by another is still followed.
-// inotify on Linux (platform/linux/file_watch.cpp); elsewhere the file's
-// size and time are compared at every look (file_watch_poll.cpp).
+// inotify on Linux (linux/file_watch.cpp); on Windows the file's size and
+// time, compared at every look (win32/file_watch_win32.cpp). The web build
+// has none.
 #pragma once
 
 #include <memory>

@@ -23,7 +23,8 @@ for tool in Xvfb xdotool; do
 done
 
 # level COLUMN: one screen, ground of platform pictures in row 7, and one
-# platform picture more at (COLUMN, 3), with nothing solid under it.
+# platform picture more at (COLUMN, 3), with nothing solid under it: 5 or
+# 13, clear of an error box in the middle of the screen.
 level() {
   local c r
   printf '16\n8\n\n'
@@ -39,8 +40,8 @@ cell() { echo $(($1 * 50 + 25)) $((100 + $2 * 50 + 25)); } # COL ROW: window X Y
 
 mkdir "$work/levels" "$work/saves" "$work/elsewhere"
 level 5 >"$work/saves/five.map"
-level 9 >"$work/saves/nine.map"
-for n in five nine; do
+level 13 >"$work/saves/thirteen.map"
+for n in five thirteen; do
   "$LEVEL_TOOL" "$work/saves/$n.map" --to-tiled "$work/saves/$n.tmx" >/dev/null ||
     fail "tilewalk-level could not export $n.map"
 done
@@ -61,7 +62,7 @@ screen_shows() { # COL: the extra platform stands at (COL, 3), and nowhere else
   local x y other
   read -r x y <<<"$(cell "$1" 3)"
   [ "$(pixel "$x" "$y")" = "$plat" ] || return 1
-  for other in 5 9; do
+  for other in 5 13; do
     [ "$other" = "$1" ] && continue
     read -r x y <<<"$(cell "$other" 3)"
     [ "$(pixel "$x" "$y")" = FFFFFF ] || return 1
@@ -74,20 +75,20 @@ if command -v tiled >/dev/null; then
   mkdir -p "$work/xdg"
   chmod 700 "$work/xdg"
   env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/xdg" HOME="$work" \
-    timeout 60 tiled --export-map tmx "$work/saves/nine.tmx" "$map" >"$work/tiled.log" 2>&1 ||
+    timeout 60 tiled --export-map tmx "$work/saves/thirteen.tmx" "$map" >"$work/tiled.log" 2>&1 ||
     fail "tiled could not save the map: $(cat "$work/tiled.log")"
 else
   echo "tiled is not installed: the map is saved as it does, renamed over" >&2
-  cp "$work/saves/nine.tmx" "$map.new"
+  cp "$work/saves/thirteen.tmx" "$map.new"
   mv "$map.new" "$map"
 fi
 # The wait allows for a loaded machine; the reload itself comes within 0.2 s.
-wait_for $PATIENCE screen_shows 9 || fail "the saved map was not played again"
+wait_for $PATIENCE screen_shows 13 || fail "the saved map was not played again"
 
 # ---- A broken save: its box, its line, and the last good level -----------------------
 printf '<map' >"$map"
 "$XPROBE" find tilewalk $PATIENCE >"$work/box" || fail "a broken save showed no error box"
-screen_shows 9 || fail "the last good level is gone after a broken save"
+screen_shows 13 || fail "the last good level is gone after a broken save"
 names_map() { # FILE: a line of FILE starts with the map's full path
   local line
   while IFS= read -r line; do [[ $line == "tilewalk: $map: "* ]] && return 0; done <"$1"
