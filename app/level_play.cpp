@@ -104,6 +104,11 @@ bool PlayLevelFile(const std::string& Name) {
 void WatchLevelFile() {
   if (!LevelWatch || Application.StartFailed || !MainForm)
     return;
+  // Out of inotify watches, say: the level plays, but saving it does nothing,
+  // which the user must not take for a broken save.
+  if (!LevelWatch->Watching())
+    std::fprintf(stderr, "%s: %s: its folder cannot be watched: a save will not be played\n",
+                 Printable(Application.Title).c_str(), Printable(LevelPath).c_str());
   WatchTimer.Interval = WatchInterval;
   WatchTimer.Enabled = true;
   WatchTimer.OnTimer = [](TObject&) { LookAtWatch(); };

@@ -27,7 +27,8 @@ bool PlayLevelFile(const std::string& Name);
 // Once the main form is made: while the level PlayLevelFile named is played,
 // a save of it reloads it (ReloadLevel) within a few tenths of a second, and
 // a save that cannot be read shows its error, every time, and the level
-// played so far goes on. Nothing when no level was named or start-up failed.
+// played so far goes on. Nothing when no level was named or start-up failed;
+// a line on standard error when the system will not watch the level's folder.
 void WatchLevelFile();
 
 // Stops watching and forgets the level named (tests that play several).

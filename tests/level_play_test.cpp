@@ -293,11 +293,20 @@ TEST(NamedLevel, ATiledMapIsPlayedWithTheDataFolderBesideIt) {
   M.Pics[3][2] = 0;
   fs::create_directories(Dir.Path / "levels/Data");
   WriteTiledMap(M, Dir / "levels/my.tmx");
+  // A layer the game does not read, for the reader's note on it.
+  std::string Tmx = ReadFile(Dir / "levels/my.tmx");
+  Tmx.insert(Tmx.rfind("</map>"), "<objectgroup id=\"9\" name=\"notes\"/>\n");
+  Dir.Write("levels/my.tmx", Tmx);
   // Its own tree: a 4 x 2 picture, so it cannot be the game's.
   Dir.Write("levels/Data/Tree.bmp", Bmp24(Filled(4, 2, RGBColor(0, 200, 0))));
   std::ostringstream Errors;
+  testing::internal::CaptureStderr();
   TNamedLevelGame Game(Dir.Path / "levels", "my.tmx", Errors);
+  const std::string Stderr = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(Game.Played) << Errors.str();
+  const std::string Note = Application.Title + ": " + (Dir / "levels/my.tmx") + ": warning: ";
+  EXPECT_EQ(Stderr.substr(0, Note.size()), Note) << Stderr;
+  EXPECT_NE(Stderr.find("notes"), std::string::npos) << Stderr;
   EXPECT_EQ(Map.Pics, M.Pics);
   EXPECT_EQ(Map.Blocks, M.Blocks);
   ASSERT_TRUE(TileSet[0].Pic);
