@@ -7,6 +7,11 @@ std::array<TTile, TileSlotCount> TileSet;
 std::unique_ptr<TBitmap> BG;
 int ViewLastCol = 0;
 int ViewLastRow = 0;
+TLevelReader LevelReader = ReadMainMap;
+
+void ReadMainMap(TMap& M) {
+  LoadMap(M, "MainMap.map");
+}
 
 void LoadTile(TTile& T, const std::string& FileName, bool Transparent, int Kind) {
   // Kind is kept even when the picture turns out to be missing.
@@ -27,6 +32,7 @@ void ResetLevel() {
   BG.reset();
   ViewLastCol = 0;
   ViewLastRow = 0;
+  LevelReader = ReadMainMap;
 }
 
 void TMainForm::CreateBG() {

@@ -96,6 +96,16 @@ done
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 game_cmd() { "$root/$p/$GAMES/$1" "${@:2}"; }
+[ "$(game_cmd tilewalk --version)" = "tilewalk $VERSION" ] ||
+  fail "tilewalk --version says $(game_cmd tilewalk --version)"
+# A level named from here is this folder's: with no display its error comes
+# on standard error, naming the file by its full path.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$root/$p/$GAMES/tilewalk" \
+  missing.map 2>game.err || status=$?
+[ "$status" -eq 1 ] || fail "the installed tilewalk with a missing level: status $status"
+grep -qxF "tilewalk: $work/elsewhere/missing.map: File not found" game.err ||
+  fail "the installed tilewalk did not look for the level here: $(cat game.err)"
 [ "$(game_cmd tilewalk-level --version)" = "tilewalk-level $VERSION" ] ||
   fail "tilewalk-level --version says $(game_cmd tilewalk-level --version)"
 [ "$(game_cmd tilewalk-replay --version)" = "tilewalk-replay $VERSION" ] ||

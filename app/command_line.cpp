@@ -1,0 +1,67 @@
+#include "app/command_line.h"
+
+#include "app/version.h"
+
+#include <cstdio>
+
+const char* const GameUsage = "usage: tilewalk [--help | --version | LEVEL]\n";
+
+namespace {
+
+// The options that stand alone on the command line.
+struct TAloneOption {
+  const char* Name;
+  bool TGameOptions::*Field;
+};
+constexpr TAloneOption AloneOptions[] = {
+    {"--help", &TGameOptions::Help},
+    {"--version", &TGameOptions::Version},
+};
+
+constexpr const char* HelpText =
+    "Plays LEVEL: a level file in the game's format (.map, or any other name)\n"
+    "or a Tiled map (.tmx or .tmj). With no LEVEL it plays MainMap.map from the\n"
+    "working folder. The pictures come from the Data folder beside LEVEL when\n"
+    "there is one, otherwise from the game's own. While LEVEL is played, saving\n"
+    "it again reloads it.\n"
+    "\n"
+    "  --help     print this and exit\n"
+    "  --version  print the version and exit\n";
+
+} // namespace
+
+bool ParseGameArguments(const std::vector<std::string>& Args, TGameOptions& Options) {
+  for (const std::string& A : Args) {
+    bool Known = false;
+    for (const TAloneOption& O : AloneOptions)
+      if (A == O.Name) {
+        if (Args.size() != 1)
+          return false;
+        Options.*O.Field = true;
+        Known = true;
+      }
+    if (Known)
+      continue;
+    if (A.empty() || A[0] == '-' || !Options.Level.empty())
+      return false;
+    Options.Level = A;
+  }
+  return true;
+}
+
+int AnswerCommandLine(const std::vector<std::string>& Args, TGameOptions& Options) {
+  if (!ParseGameArguments(Args, Options)) {
+    std::fputs(GameUsage, stderr);
+    return 2;
+  }
+  if (Options.Help) {
+    std::fputs(GameUsage, stdout);
+    std::fputs(HelpText, stdout);
+  } else if (Options.Version) {
+    std::puts("tilewalk " TILEWALK_VERSION);
+  } else {
+    return -1;
+  }
+  // A closed or full standard output must not pass for the text shown.
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
