@@ -28,6 +28,8 @@ constexpr const char* TiledValueProperty = "value"; // a tile's level value when
 
 // Largest Tiled file (map or tileset) the import reads.
 constexpr std::size_t MaxTiledFileSize = 16u << 20;
+// Most tileset bytes, all files together, one map may pull in.
+constexpr std::size_t MaxTiledTilesetBytes = 64u << 20;
 
 // True when FileName ends in ".tmx" or ".tmj" (any case): a Tiled map.
 bool IsTiledMapName(const std::string& FileName);
@@ -53,6 +55,24 @@ using TTiledFileReader = std::function<std::optional<std::string>(const std::str
 void ReadTiledMap(TMap& M, const std::string& Text, bool Json, const TTiledFileReader& ReadFile,
                   std::vector<std::string>& Warnings);
 
+// A file a map names (a tileset), opened: Key tells which file it is (two
+// spellings of one file's name give one key), Read gives its bytes (raising
+// when they cannot be read or pass MaxTiledFileSize).
+struct TTiledFile {
+  std::string Key;
+  std::function<std::string()> Read;
+};
+
+// Opens a file a map names, relative to the map's folder; nullopt when there
+// is no such file.
+using TTiledFileOpener = std::function<std::optional<TTiledFile>(const std::string& Name)>;
+
+// As ReadTiledMap, the external tilesets opened through Open: each file
+// (by its Key) is read and parsed once however often the map names it, and
+// the map is refused once its tilesets pass MaxTiledTilesetBytes together.
+void ReadTiledMapFrom(TMap& M, const std::string& Text, bool Json, const TTiledFileOpener& Open,
+                      std::vector<std::string>& Warnings);
+
 // Reads the Tiled map file FileName (".tmj" as JSON, otherwise TMX) with its
 // tilesets from beside it. Raises EFOpenError for a file that cannot be read,
 // ETiledError as ReadTiledMap.
@@ -70,3 +90,19 @@ std::string FolderOf(const std::string& FileName);
 // Writes Bytes as the whole file Path, whole or not at all as WriteFileBytes
 // does. Raises EFOpenError ("Cannot create file ...") when it cannot.
 void WriteWholeFile(const std::string& Path, const std::string& Bytes);
+
+// ---- Files the Tiled import and export own (tiled_files.cpp) ------------------------
+
+// Opens the file Path (as the system spells it) for the import, keyed by the
+// file itself (its device and inode), once: the open descriptor is checked
+// to be a regular file and read, never waiting (a FIFO or a device is
+// refused; a file that would block, as /proc/kmsg does, is an error), at
+// most MaxTiledFileSize bytes. nullopt when there is no such file; an
+// ETiledError naming Path for one that cannot be opened or read.
+std::optional<TTiledFile> OpenTiledFile(const std::string& Path);
+
+// Writes Bytes as the file Path (as the system spells it), whole or not at
+// all, replacing whatever is at that name: a link there is itself replaced,
+// never written through onto the file it names. For the files the export
+// names for itself. Raises EFOpenError ("Cannot create file ...").
+void ReplaceWholeFile(const std::string& Path, const std::string& Bytes);

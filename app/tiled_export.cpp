@@ -267,9 +267,10 @@ void WriteTiledMap(const TMap& M, const std::string& OutName) {
   // The tileset reads the slot pictures, so a broken one fails before anything is written.
   std::string Tileset = PictureTileset(Folder, OtherPics);
   WriteWholeFile(SystemPath(OutName), Out.str());
-  WriteWholeFile(Folder + TiledTilesetFile, Tileset);
-  WriteWholeFile(Folder + EmptyPicture, ClearCellPng());
-  WriteWholeFile(Folder + SolidPicture, CellPicture(RGBColor(64, 64, 64), RGBColor(0, 0, 0)));
-  WriteWholeFile(Folder + OtherBlockPicture,
-                 CellPicture(RGBColor(255, 160, 0), RGBColor(128, 64, 0)));
+  // The files the export names for itself replace what is at their names.
+  ReplaceWholeFile(Folder + TiledTilesetFile, Tileset);
+  ReplaceWholeFile(Folder + EmptyPicture, ClearCellPng());
+  ReplaceWholeFile(Folder + SolidPicture, CellPicture(RGBColor(64, 64, 64), RGBColor(0, 0, 0)));
+  ReplaceWholeFile(Folder + OtherBlockPicture,
+                   CellPicture(RGBColor(255, 160, 0), RGBColor(128, 64, 0)));
 }
