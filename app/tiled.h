@@ -38,9 +38,10 @@ bool IsTiledJsonName(const std::string& FileName);
 
 // Writes M as the Tiled map OutName, with "tilewalk.tsx" and the block and
 // placeholder pictures beside it; the tileset names the tile pictures in the
-// "Data" folder beside OutName and keys each on its pixel (1, 1). Raises
-// EFOpenError when a file cannot be written, as TBitmap does for a broken
-// tile picture.
+// "Data" folder beside OutName, each one the game keys (on its pixel (1, 1))
+// as a PNG copy beside OutName with that colour made clear, written anew by
+// every export. Raises EFOpenError when a file cannot be written, as
+// TBitmap does for a broken tile picture.
 void WriteTiledMap(const TMap& M, const std::string& OutName);
 
 // Gives the bytes of a file a map names (a tileset), relative to the map's

@@ -89,24 +89,32 @@ TEST(Tiled, ExportReadsBackToTheSameLevel) {
   }
 }
 
-TEST(Tiled, ExportKeysEachSlotOnItsPixelOneOne) {
+TEST(Tiled, ExportNamesKeyedPngCopiesOfTheKeyedSlots) {
   TTempDir Dir;
   TPixelRows Tree = Filled(50, 60, RGBColor(1, 2, 3));
   Tree[1][1] = RGBColor(0x12, 0x34, 0x56);
   Dir.Write("Data/Tree.bmp", Bmp24(Tree));
   Dir.Write("Data/Plat.bmp", Bmp24(Filled(50, 50, RGBColor(9, 9, 9))));
-  WriteTiledMap(MakeLevel(
-                    16, 8, [](int, int) { return 0; }, [](int, int) { return 0; }),
-                Dir / "level.tmx");
+  const TMap Level = MakeLevel(
+      16, 8, [](int, int) { return 0; }, [](int, int) { return 0; });
+  WriteTiledMap(Level, Dir / "level.tmx");
   std::string Tsx = ReadFile(Dir / "tilewalk.tsx");
-  EXPECT_NE(Tsx.find("<image width=\"50\" height=\"60\" source=\"Data/Tree.bmp\" trans=\"123456\""),
+  EXPECT_NE(Tsx.find("<image width=\"50\" height=\"60\" source=\"tilewalk-tree.png\" />"),
             std::string::npos)
       << Tsx;
-  // The platform is drawn opaque, so it has no key; the missing cloud is still named.
+  std::string Png = ReadFile(Dir / "tilewalk-tree.png");
+  EXPECT_EQ(Png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  // The platform is drawn opaque, so it is named as it is; the missing cloud is still named.
   EXPECT_NE(Tsx.find("source=\"Data/Plat.bmp\" />"), std::string::npos) << Tsx;
   EXPECT_NE(Tsx.find("<image source=\"Data/Cloud.bmp\""), std::string::npos) << Tsx;
+  EXPECT_FALSE(std::filesystem::exists(Dir / "tilewalk-plat.png"));
   // A 60-pixel tree hangs from its cell's top edge as in the game.
   EXPECT_NE(Tsx.find("<tileoffset x=\"0\" y=\"10\""), std::string::npos) << Tsx;
+  // Every export makes the copies anew from the pictures.
+  Tree[20][20] = RGBColor(200, 0, 0);
+  Dir.Write("Data/Tree.bmp", Bmp24(Tree));
+  WriteTiledMap(Level, Dir / "level.tmx");
+  EXPECT_NE(ReadFile(Dir / "tilewalk-tree.png"), Png);
 }
 
 TEST(Tiled, ABrokenSlotPictureFailsTheExportBeforeAnythingIsWritten) {

@@ -1,7 +1,7 @@
 // The Tiled round trip through the real Tiled 1.8 tools, headless: our
 // export read by Tiled and saved again (JSON, then TMX, also with Tiled's
 // own zlib and gzip) imports to the level we started from, and
-// tmxrasterizer's drawing of the export is our level picture.
+// tmxrasterizer's drawing of the export is our level picture, pixel for pixel.
 #include "app/tiled.h"
 #include "tests/test_files.h"
 #include "tests/tiled_encode.h"
@@ -205,16 +205,11 @@ std::vector<TColor> ReadPpm(const std::string& Bytes, int& W, int& H) {
   return P;
 }
 
-struct TDifference {
-  int Wrong = 0; // pixels that differ
-  int Keyed = 0; // pixels where Tiled shows one of the keys and we show white
-};
-
-// Draws Map with tmxrasterizer (blocks hidden) and compares it with Mine,
-// letting pass the pixels where Tiled shows one of Keys over our white.
-TDifference CompareDrawings(const TTempDir& Dir, const std::string& Map, const TBitmap& Mine,
-                            const std::vector<TColor>& Keys, const std::string& Name) {
-  TDifference D;
+// Draws Map with tmxrasterizer (blocks hidden) and compares it with Mine;
+// the count of pixels that differ, the first few of them reported.
+int CompareDrawings(const TTempDir& Dir, const std::string& Map, const TBitmap& Mine,
+                    const std::string& Name) {
+  int Wrong = 0;
   TCommandRun Raster =
       RunTiled(Dir, "tmxrasterizer --no-smoothing --hide-layer blocks " + Map + " tiled.png");
   // Tiled leaves the empty cells clear; the game's background is white.
@@ -226,23 +221,16 @@ TDifference CompareDrawings(const TTempDir& Dir, const std::string& Map, const T
     ADD_FAILURE() << Name << ": tmxrasterizer " << Raster.Status << " " << Raster.Err
                   << ", convert " << Flat.Status << " " << Flat.Err << ", " << W << " x " << H
                   << " against our " << Mine.Width() << " x " << Mine.Height();
-    D.Wrong = 1;
-    return D;
+    return 1;
   }
   for (int Y = 0; Y < H; ++Y)
     for (int X = 0; X < W; ++X) {
       TColor A = Mine.Canvas.Pixel(X, Y), B = Theirs[std::size_t(Y * W + X)];
-      if (A == B)
-        continue;
-      if (A == clWhite && std::find(Keys.begin(), Keys.end(), B) != Keys.end()) {
-        ++D.Keyed;
-        continue;
-      }
-      if (D.Wrong++ < 5)
+      if (A != B && Wrong++ < 5)
         ADD_FAILURE() << Name << ": pixel (" << X << ", " << Y << ") ours " << std::hex << A
                       << ", Tiled's " << B;
     }
-  return D;
+  return Wrong;
 }
 
 struct TDrawCase {
@@ -280,36 +268,19 @@ TEST(RealTiled, TiledDrawsOurMapAsOurLevelPicture) {
     ASSERT_EQ(Ours.Status, 0) << Case.Name << ": " << Ours.Err;
     TBitmap Mine;
     Mine.LoadFromFile(Dir / "ours.bmp");
-    // Tiled 1.8 ignores "trans" on a tile of an image collection, so where
-    // the game leaves a tile's key colour out Tiled shows it; every other
-    // pixel must agree.
-    std::vector<TColor> Keys;
-    for (const char* Slot : {"Tree", "Cloud", "Finish"}) {
-      TBitmap Tile;
-      Tile.LoadFromFile(Dir / ("Data/" + std::string(Slot) + ".bmp"));
-      Keys.push_back(Tile.Canvas.Pixel(1, 1));
-    }
-    TDifference D = CompareDrawings(Dir, "level.tmx", Mine, Keys, Case.Name);
-    EXPECT_EQ(D.Wrong, 0) << Case.Name << " (" << D.Keyed << " key-colour pixels aside)";
-    // With the same pictures keyed beforehand (their key pixels made clear,
-    // as the game leaves them out), Tiled draws exactly our picture.
-    std::string Tsx = ReadFile(Dir / "tilewalk.tsx");
-    std::filesystem::create_directory(Dir.Path / "keyed");
-    for (std::size_t I = 0; I < Keys.size(); ++I) {
-      const std::string Slot = std::vector<std::string>{"Tree", "Cloud", "Finish"}[I];
-      char Color[8];
-      std::snprintf(Color, sizeof Color, "#%06x", unsigned(Keys[I]));
-      TCommandRun Key = RunTiled(Dir, "convert Data/" + Slot + ".bmp -alpha set -transparent '" +
-                                          Color + "' keyed/" + Slot + ".png");
-      ASSERT_EQ(Key.Status, 0) << Key.Err;
-      std::string From = "source=\"Data/" + Slot + ".bmp\"";
-      Tsx.replace(Tsx.find(From), From.size(), "source=\"keyed/" + Slot + ".png\"");
-    }
-    Dir.Write("keyed.tsx", Tsx);
-    std::string Tmx = ReadFile(Dir / "level.tmx");
-    Dir.Write("keyed.tmx", Tmx.replace(Tmx.find("tilewalk.tsx"), 12, "keyed.tsx"));
-    D = CompareDrawings(Dir, "keyed.tmx", Mine, {}, std::string(Case.Name) + ", keyed");
-    EXPECT_EQ(D.Wrong, 0) << Case.Name << ", keyed";
+    // The export names keyed copies of the pictures (Tiled 1.8 ignores
+    // "trans" on a tile of an image collection), so Tiled draws exactly our
+    // picture.
+    EXPECT_EQ(CompareDrawings(Dir, "level.tmx", Mine, Case.Name), 0) << Case.Name;
+    // And again after a picture changed, with no step between but the export.
+    TPixelRows Cloud = Filled(50, 50, RGBColor(0, 0, 255));
+    Cloud[10][10] = Cloud[1][1] = RGBColor(255, 255, 0);
+    Dir.Write("Data/Cloud.bmp", Bmp24(Cloud));
+    Ours = RunTool(Dir, "level.map --picture ours.bmp --to-tiled level.tmx");
+    ASSERT_EQ(Ours.Status, 0) << Case.Name << ": " << Ours.Err;
+    Mine.LoadFromFile(Dir / "ours.bmp");
+    EXPECT_EQ(CompareDrawings(Dir, "level.tmx", Mine, std::string(Case.Name) + ", a new cloud"), 0)
+        << Case.Name << ", a new cloud";
   }
 }
 
