@@ -24,6 +24,7 @@ constexpr const char* TiledBlockLayer = "blocks";       // tile layer of the blo
 constexpr const char* TiledPictureTileset = "tilewalk"; // external tileset of the slots
 constexpr const char* TiledBlockTileset = "solid";      // embedded tileset of the block values
 constexpr const char* TiledTilesetFile = "tilewalk.tsx";
+constexpr const char* TiledProjectFile = "tilewalk.tiled-project"; // with "Play in tilewalk"
 constexpr const char* TiledValueProperty = "value"; // a tile's level value when not its id
 
 // Largest Tiled file (map or tileset) the import reads.
@@ -40,7 +41,9 @@ bool IsTiledJsonName(const std::string& FileName);
 // placeholder pictures beside it; the tileset names the tile pictures in the
 // "Data" folder beside OutName, each one the game keys (on its pixel (1, 1))
 // as a PNG copy beside OutName with that colour made clear, written anew by
-// every export. Raises EFOpenError when a file cannot be written, as
+// every export; and the Tiled project "tilewalk.tiled-project", whose
+// command "Play in tilewalk" (F5) saves the map and runs "tilewalk" on it.
+// Raises EFOpenError when a file cannot be written, as
 // TBitmap does for a broken tile picture.
 void WriteTiledMap(const TMap& M, const std::string& OutName);
 

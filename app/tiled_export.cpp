@@ -44,6 +44,33 @@ void AppendPngChunk(std::string& Out, const char* Type, const std::string& Data)
       Out, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(Body.data()), uInt(Body.size()))));
 }
 
+// The Tiled project beside the map (Tiled 1.8's format): its folder, and the
+// command F5 runs on the map being edited, saved first. Tiled puts the map's
+// full path, quoted, for %mapfile; the game reads the pictures beside it.
+constexpr const char* ProjectText = R"({
+    "automappingRulesFile": "",
+    "commands": [
+        {
+            "arguments": "%mapfile",
+            "command": "tilewalk",
+            "enabled": true,
+            "name": "Play in tilewalk",
+            "saveBeforeExecute": true,
+            "shortcut": "F5",
+            "showOutput": true,
+            "workingDirectory": "%mappath"
+        }
+    ],
+    "extensionsPath": "extensions",
+    "folders": [
+        "."
+    ],
+    "objectTypesFile": "",
+    "propertyTypes": [
+    ]
+}
+)";
+
 // A W x H 8-bit RGBA PNG picture of Rgba (4 bytes a pixel, rows top to bottom).
 std::string EncodePng(int W, int H, const std::string& Rgba) {
   std::string Header;
@@ -309,6 +336,7 @@ void WriteTiledMap(const TMap& M, const std::string& OutName) {
   ReplaceWholeFile(Folder + TiledTilesetFile, Tileset.Tsx);
   for (const auto& [Name, Bytes] : Tileset.Copies)
     ReplaceWholeFile(Folder + Name, Bytes);
+  ReplaceWholeFile(Folder + TiledProjectFile, ProjectText);
   ReplaceWholeFile(Folder + EmptyPicture, ClearCellPng());
   ReplaceWholeFile(Folder + SolidPicture, CellPicture(RGBColor(64, 64, 64), RGBColor(0, 0, 0)));
   ReplaceWholeFile(Folder + OtherBlockPicture,

@@ -6,6 +6,7 @@
 #include "tests/tiled_encode.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -115,6 +116,23 @@ TEST(Tiled, ExportNamesKeyedPngCopiesOfTheKeyedSlots) {
   Dir.Write("Data/Tree.bmp", Bmp24(Tree));
   WriteTiledMap(Level, Dir / "level.tmx");
   EXPECT_NE(ReadFile(Dir / "tilewalk-tree.png"), Png);
+}
+
+TEST(Tiled, ExportWritesATiledProjectWhoseF5PlaysTheMap) {
+  TTempDir Dir;
+  WriteTiledMap(MakeLevel(
+                    16, 8, [](int, int) { return -1; }, [](int, int) { return 0; }),
+                Dir / "level.tmx");
+  nlohmann::json Project = nlohmann::json::parse(ReadFile(Dir / TiledProjectFile));
+  EXPECT_EQ(Project["folders"], nlohmann::json::array({"."}));
+  ASSERT_EQ(Project["commands"].size(), 1u) << Project.dump(1);
+  const nlohmann::json& Play = Project["commands"][0];
+  EXPECT_EQ(Play["name"], "Play in tilewalk");
+  EXPECT_EQ(Play["command"], "tilewalk");
+  EXPECT_EQ(Play["arguments"], "%mapfile");
+  EXPECT_EQ(Play["shortcut"], "F5");
+  EXPECT_EQ(Play["saveBeforeExecute"], true);
+  EXPECT_EQ(Play["enabled"], true);
 }
 
 TEST(Tiled, ABrokenSlotPictureFailsTheExportBeforeAnythingIsWritten) {

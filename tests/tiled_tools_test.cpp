@@ -284,4 +284,43 @@ TEST(RealTiled, TiledDrawsOurMapAsOurLevelPicture) {
   }
 }
 
+// ---- Playing from Tiled ----------------------------------------------------------
+
+// Tiled itself on a virtual screen, with the exported project and map open
+// as a level maker has them: F5 saves the map and runs "tilewalk" on it (a
+// stand-in here that notes where and on what it ran).
+TEST(RealTiled, F5InTiledRunsTilewalkOnTheMap) {
+  for (const char* Tool : {"xvfb-run", "xdotool"})
+    if (std::system(("command -v " + std::string(Tool) + " >/dev/null").c_str()) != 0)
+      GTEST_SKIP() << Tool << " is missing (Debian's xvfb and xdotool)";
+  TTempDir Dir;
+  WriteLevelFolder(Dir, Levels()[2].Text);
+  TCommandRun Export = RunTool(Dir, "level.map --to-tiled level.tmx");
+  ASSERT_EQ(Export.Status, 0) << Export.Err;
+  Dir.Write("bin/tilewalk", "#!/bin/sh\necho \"$PWD\" \"$@\" >\"$PLAYED\"\n");
+  std::filesystem::permissions(Dir.Path / "bin/tilewalk", std::filesystem::perms::owner_all);
+  // The session Tiled keeps after Project > Open Project... and opening the map.
+  Dir.Write("home/.config/mapeditor.org/tiled.conf",
+            "[Project]\nLastSession=" + (Dir / "tilewalk.tiled-session") + "\n");
+  Dir.Write("tilewalk.tiled-session",
+            R"({"activeFile": "level.tmx", "openFiles": ["level.tmx"],
+                "project": "tilewalk.tiled-project"})");
+  // Presses F5 (after a click on the empty layer list, for the focus) until
+  // the stand-in has run, for at most a minute.
+  Dir.Write("press.sh", "tiled >tiled.log 2>&1 & pid=$!\n"
+                        "for i in $(seq 60); do sleep 1; [ -s \"$PLAYED\" ] && break\n"
+                        "  xdotool mousemove 1100 250 click 1 key F5 2>/dev/null; done\n"
+                        "kill $pid\n");
+  std::filesystem::create_directories(Dir.Path / "xdg");
+  std::filesystem::permissions(Dir.Path / "xdg", std::filesystem::perms::owner_all);
+  TCommandRun Run = RunCommand(
+      "cd " + Q(Dir.Path.string()) + " && env PATH=" + Q(Dir / "bin") +
+          ":\"$PATH\" PLAYED=" + Q(Dir / "played") + " HOME=" + Q(Dir / "home") +
+          " XDG_CONFIG_HOME=" + Q(Dir / "home/.config") + " XDG_RUNTIME_DIR=" + Q(Dir / "xdg") +
+          " timeout 120 xvfb-run -a -s '-screen 0 1280x800x24' sh press.sh",
+      Dir);
+  EXPECT_EQ(ReadFile(Dir / "played"), Dir.Path.string() + " " + (Dir / "level.tmx") + "\n")
+      << Run.Err << ReadFile(Dir / "tiled.log");
+}
+
 } // namespace
