@@ -22,6 +22,11 @@ void ReadTiledMap(TMap&, const std::string&, bool, const TTiledFileReader&,
   NoTiled();
 }
 
+void ReadTiledMapFrom(TMap&, const std::string&, bool, const TTiledFileOpener&,
+                      std::vector<std::string>&) {
+  NoTiled();
+}
+
 void LoadTiledMap(TMap&, const std::string&, std::vector<std::string>&) {
   NoTiled();
 }
