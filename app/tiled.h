@@ -43,8 +43,8 @@ bool IsTiledJsonName(const std::string& FileName);
 // as a PNG copy beside OutName with that colour made clear, written anew by
 // every export; and the Tiled project "tilewalk.tiled-project", whose
 // command "Play in tilewalk" (F5) saves the map and runs "tilewalk" on it.
-// Raises EFOpenError when a file cannot be written, as
-// TBitmap does for a broken tile picture.
+// Raises EFOpenError when a file cannot be written, as TBitmap does for a
+// broken tile picture.
 void WriteTiledMap(const TMap& M, const std::string& OutName);
 
 // Gives the bytes of a file a map names (a tileset), relative to the map's
@@ -52,10 +52,11 @@ void WriteTiledMap(const TMap& M, const std::string& OutName);
 using TTiledFileReader = std::function<std::optional<std::string>(const std::string& Name)>;
 
 // Reads the Tiled map Text (Json: Tiled's JSON, otherwise TMX) into M, whose
-// layers are empty; external tilesets come from ReadFile. Parts of the map
-// the game has no use for (extra layers, object layers) are left out, each
-// with a line in Warnings. Raises ETiledError, M untouched, for a map the
-// game cannot take.
+// layers are empty; external tilesets come from ReadFile, one name however
+// spelt ("a.tsx", "./a.tsx") parsed once. Parts of the map the game has no
+// use for (extra layers, object layers) are left out, the first ten each
+// with a line in Warnings, then one line "and N more ignored layers".
+// Raises ETiledError, M untouched, for a map the game cannot take.
 void ReadTiledMap(TMap& M, const std::string& Text, bool Json, const TTiledFileReader& ReadFile,
                   std::vector<std::string>& Warnings);
 
