@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "platform/errors.h"
 #include "platform/headless/headless.h"
+#include "tests/node_skip.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,7 @@ TEST(Application, ErrorMessagesStayOnOneLine) {
 }
 
 TEST(Application, EveryErrorShownIsOneLineOnStandardError) {
+  SKIP_IN_NODE(NodeLacks::StandardErrorCatch);
   struct TCase {
     const char* Name;
     std::string Message, File, Line;
@@ -211,6 +213,7 @@ TEST(Application, HeadlessErrorsStayOffStandardError) {
   Application.CreateForm(R.Form);
   Application.Run();
   R.Form->FailOn = "tick";
+  SKIP_IN_NODE(NodeLacks::StandardErrorCatch);
   ::testing::internal::CaptureStderr();
   R.Window->Tick();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
@@ -572,9 +575,12 @@ TEST_F(GameWindow, AFailingStartUpStageSkipsTheLaterOnes) {
     for (const auto& [Name, Bytes] : C.Files)
       Write(Name, Bytes);
     EchoErrors();
-    ::testing::internal::CaptureStderr();
+    if (!InNode)
+      ::testing::internal::CaptureStderr();
     EXPECT_EQ(Start(), 1);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), C.StandardError);
+    if (!InNode) {
+      EXPECT_EQ(::testing::internal::GetCapturedStderr(), C.StandardError);
+    }
     EXPECT_EQ(Out.str(), C.Error);
     // What the stages before the failure made exists.
     EXPECT_TRUE(Marker);
@@ -588,6 +594,8 @@ TEST_F(GameWindow, AFailingStartUpStageSkipsTheLaterOnes) {
     EXPECT_TRUE(MainForm->Surface.Empty());
     EXPECT_EQ(Buffer->Canvas.Pixel(0, 0), clWhite);
   }
+  // The rest of every row holds in Node; only its standard error went unread.
+  SKIP_IN_NODE(NodeLacks::StandardErrorCatch);
 }
 
 TEST_F(GameWindow, AMissingPictureIsNoError) {
