@@ -49,8 +49,8 @@ public:
   ~TNodeRows() {
     if (!Count)
       return;
-    const std::string Text =
-        "not in Node: " + std::to_string(Count) + " rows left out: " + std::string(Why);
+    const std::string Text = "not in Node: " + std::to_string(Count) +
+                             (Count == 1 ? " row" : " rows") + " left out: " + std::string(Why);
     ::testing::internal::AssertHelper(::testing::TestPartResult::kSkip, __FILE__, __LINE__,
                                       Text.c_str()) = ::testing::Message();
   }
