@@ -23,8 +23,6 @@ inline constexpr const char* FileSizeLimit =
     "a file size limit (setrlimit) does nothing in the Emscripten build";
 inline constexpr const char* AddressSpaceLimit =
     "Node cannot start under an address space limit (ulimit -v)";
-inline constexpr const char* StandardErrorCatch =
-    "standard error cannot be caught (Emscripten's dup of a standard stream fails)";
 inline constexpr const char* LongNames =
     "Emscripten's file layer for Node cuts every name in a path to 255 bytes";
 inline constexpr const char* TiledMaps =

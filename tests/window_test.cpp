@@ -3,7 +3,7 @@
 #include "game/game.h"
 #include "platform/errors.h"
 #include "platform/headless/headless.h"
-#include "tests/node_skip.h"
+#include "tests/standard_error.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +158,6 @@ TEST(Application, ErrorMessagesStayOnOneLine) {
 }
 
 TEST(Application, EveryErrorShownIsOneLineOnStandardError) {
-  SKIP_IN_NODE(NodeLacks::StandardErrorCatch);
   struct TCase {
     const char* Name;
     std::string Message, File, Line;
@@ -178,9 +177,9 @@ TEST(Application, EveryErrorShownIsOneLineOnStandardError) {
     Application.Initialize(std::make_unique<TEchoingBackend>(Out));
     std::unique_ptr<TProbeForm> Form;
     Application.CreateForm(Form);
-    ::testing::internal::CaptureStderr();
+    CatchStandardError();
     Application.Dispatch([&] { ReadingFile(C.File, [&] { throw Exception(C.Message); }); });
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), C.Line);
+    EXPECT_EQ(CaughtStandardError(), C.Line);
     // The box's text stays as it was.
     std::string Box = C.Message;
     std::replace(Box.begin(), Box.end(), '\n', ' ');
@@ -213,10 +212,9 @@ TEST(Application, HeadlessErrorsStayOffStandardError) {
   Application.CreateForm(R.Form);
   Application.Run();
   R.Form->FailOn = "tick";
-  SKIP_IN_NODE(NodeLacks::StandardErrorCatch);
-  ::testing::internal::CaptureStderr();
+  CatchStandardError();
   R.Window->Tick();
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(CaughtStandardError(), "");
   EXPECT_EQ(R.Out.str(), "error Broken\n");
 }
 
@@ -575,12 +573,9 @@ TEST_F(GameWindow, AFailingStartUpStageSkipsTheLaterOnes) {
     for (const auto& [Name, Bytes] : C.Files)
       Write(Name, Bytes);
     EchoErrors();
-    if (!InNode)
-      ::testing::internal::CaptureStderr();
+    CatchStandardError();
     EXPECT_EQ(Start(), 1);
-    if (!InNode) {
-      EXPECT_EQ(::testing::internal::GetCapturedStderr(), C.StandardError);
-    }
+    EXPECT_EQ(CaughtStandardError(), C.StandardError);
     EXPECT_EQ(Out.str(), C.Error);
     // What the stages before the failure made exists.
     EXPECT_TRUE(Marker);
@@ -594,8 +589,6 @@ TEST_F(GameWindow, AFailingStartUpStageSkipsTheLaterOnes) {
     EXPECT_TRUE(MainForm->Surface.Empty());
     EXPECT_EQ(Buffer->Canvas.Pixel(0, 0), clWhite);
   }
-  // The rest of every row holds in Node; only its standard error went unread.
-  SKIP_IN_NODE(NodeLacks::StandardErrorCatch);
 }
 
 TEST_F(GameWindow, AMissingPictureIsNoError) {
