@@ -45,10 +45,13 @@ for case in ET.parse(sys.argv[1]).getroot().iter("testcase"):
     if case.find("skipped") is None:
         continue
     out = case.findtext("system-out") or ""
-    reasons = [l for l in out.splitlines() if l.startswith("not in Node: ")]
-    reasons += [l for l in out.splitlines() if any(re.match(p, l) for p in AlsoOnLinux)]
-    if reasons:
-        print(f"skipped in Node: {case.get('name')}: {reasons[0]}")
+    lines = out.splitlines()
+    node = [l for l in lines if l.startswith("not in Node: ")]
+    linux = [l for l in lines if any(re.match(p, l) for p in AlsoOnLinux)]
+    if node:
+        print(f"skipped in Node: {case.get('name')}: {node[0]}")
+    elif linux:
+        print(f"skipped, as on Linux: {case.get('name')}: {linux[0]}")
     else:
         bad += 1
         print(f"skipped without a reason of Node's: {case.get('name')}")
