@@ -330,7 +330,7 @@ TEST(MapOpen, Failures) {
   std::filesystem::create_symlink("loop.map", Dir / "loop.map");
   TNodeRows LongNames(NodeLacks::LongNames);
   for (const auto& Case : Cases) {
-    if (LongNames.LeaveOut(Case.File.size() > Dir.Path.string().size() + 256))
+    if (LongNames.LeaveOut(std::filesystem::path(Case.File).filename().string().size() > 255))
       continue;
     EXPECT_EQ(ErrorOf(Case.File), Case.Expected + Untouched) << Case.Name;
   }

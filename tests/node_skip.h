@@ -18,7 +18,6 @@ inline constexpr bool InNode = false;
 namespace NodeLacks {
 inline constexpr const char* Fifos =
     "Node has no FIFOs (mkfifo makes a plain file, and Emscripten opens files without O_NONBLOCK)";
-inline constexpr const char* Threads = "the Emscripten build has no threads";
 inline constexpr const char* FileSizeLimit =
     "a file size limit (setrlimit) does nothing in the Emscripten build";
 inline constexpr const char* AddressSpaceLimit =

@@ -9,9 +9,10 @@ mergeInto(LibraryManager.library, {
     // Where the pointer is, in the fractions of CSS pixels that pointer
     // events give (a mouse event's clientX and clientY are whole CSS pixels,
     // which at a device pixel ratio of 1.5, or on a canvas shown at another
-    // size, miss the pixel under the pointer). Each press comes before its
-    // mousedown, which alone says a press is the second of a double click
-    // and comes for a button pressed while another is held.
+    // size, miss the pixel under the pointer). A press is still taken from
+    // mousedown, which alone says it is the second of a double click and
+    // comes for a button pressed while another is held; the pointerdown or
+    // pointermove just before it gives its place.
     let pointer = null;
     const track = (e) => {
       pointer = { x: e.clientX, y: e.clientY };
