@@ -18,8 +18,8 @@ mergeInto(LibraryManager.library, {
       pointer = { x: e.clientX, y: e.clientY };
     };
     // The canvas pixel shown under the point (x, y) of the viewport: the one
-    // the centre of the device pixel there falls on. Chromium draws the
-    // canvas's content box with its edges on whole CSS pixels; a centre on
+    // the centre of the device pixel there falls on. Chromium (156) draws
+    // the canvas's content box with its edges on whole CSS pixels; a centre on
     // the edge between two pixels is taken as the one before it (the
     // browser shows either there, by its own rounding).
     const pixelAt = (x, y) => {
