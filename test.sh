@@ -8,3 +8,9 @@ scripts/deps.sh "${TEST_PACKAGES[@]}"
 cmake --preset release >/dev/null
 cmake --build --preset release
 scripts/ctest.sh release -j "$(nproc)"
+
+# The same suite in Node, built with Emscripten, when the web build is there
+# (./web.sh --build); tests/web/unit_tests.sh says why when it cannot run.
+if [ -f build/web/site/tilewalk.js ]; then
+  tests/web/unit_tests.sh || [ $? -eq 77 ]
+fi

@@ -2,6 +2,7 @@
 // and every error message rest on.
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "tests/node_skip.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ std::vector<std::string> Names(const fs::path& Folder) {
 }
 
 TEST(WriteFileBytes, AFailedWriteKeepsTheOldFileAndLeavesNoScrap) {
+  SKIP_IN_NODE(NodeLacks::FileSizeLimit);
   TTempDir Dir;
   std::string File = Dir.Write("out.bmp", "old");
   try {
@@ -64,6 +66,7 @@ TEST(WriteFileBytes, ADeviceIsWrittenInPlaceAndAFolderOrAnUnreadPipeIsRefused) {
   EXPECT_THROW(WriteFileBytes(Dir / "folder", NewBytes), EFOpenError);
   EXPECT_THROW(WriteFileBytes(Dir / "missing/out.bmp", NewBytes), EFOpenError);
   // A pipe nobody reads is refused, not waited on.
+  SKIP_IN_NODE(NodeLacks::Fifos);
   ASSERT_EQ(::mkfifo((Dir / "pipe").c_str(), 0600), 0);
   EXPECT_THROW(WriteFileBytes(Dir / "pipe", NewBytes), EFOpenError);
   EXPECT_EQ(Names(Dir.Path), (std::vector<std::string>{"folder", "pipe"}));

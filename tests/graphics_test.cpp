@@ -1,6 +1,7 @@
 // Images and canvases: the behaviours every drawing routine relies on.
 #include "platform/errors.h"
 #include "platform/graphics.h"
+#include "tests/node_skip.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,7 @@ TEST(Bitmap, LoadsByWindowsNameFromTheWorkingDirectory) {
 // A picture's name may stand for a pipe nobody writes to: the load must not
 // wait for a writer that never comes, and reads it as the empty file it is.
 TEST(Bitmap, PipeWithoutWriterLoadsAsEmptyInsteadOfWaiting) {
+  SKIP_IN_NODE(NodeLacks::Fifos);
   TTempDir Dir;
   Dir.Write("Data/x", "");
   ASSERT_EQ(::mkfifo((Dir / "Data/Pipe.bmp").c_str(), 0600), 0);

@@ -1,5 +1,6 @@
 // tilewalk-level --check on a table of small broken folders: each finding
 // the game would otherwise keep quiet about, one line each.
+#include "tests/node_skip.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +176,10 @@ const TCheckCase Cases[] = {
 };
 
 TEST(LevelCheck, FindsWhatEachBrokenFolderHides) {
+  TNodeRows Tiled(NodeLacks::TiledMaps);
   for (const TCheckCase& Case : Cases) {
+    if (Tiled.LeaveOut(std::string_view(Case.Level).ends_with(".tmx")))
+      continue;
     TTempDir Dir;
     std::filesystem::copy(DataSource + "/Data", Dir.Path / "Data",
                           std::filesystem::copy_options::recursive);

@@ -1,5 +1,6 @@
 // Runs the tilewalk-level program and checks what it prints and returns.
 #include "platform/graphics.h"
+#include "tests/node_skip.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,7 @@ TEST(LevelTool, PictureFailures) {
 // A picture that cannot be written whole leaves the file it would replace as
 // it was, and no scrap beside it.
 TEST(LevelTool, PictureOnAFullDiskKeepsTheOldFile) {
+  SKIP_IN_NODE(NodeLacks::FileSizeLimit);
   TTempDir Dir;
   WriteTiles(Dir);
   std::string Level = Dir.Write("level.map", GroundLevel());
@@ -241,6 +243,7 @@ TEST(LevelTool, APictureTheSystemCannotGiveIsOutOfResources) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
+  SKIP_IN_NODE(NodeLacks::AddressSpaceLimit);
   TTempDir Dir;
   std::string Level = Dir.Write("level.map", "160\n160\n\n");
   std::string Out = Dir / "level.bmp";

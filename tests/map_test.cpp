@@ -1,6 +1,7 @@
 #include "engine/engn.h"
 #include "engine/map_reader.h"
 #include "platform/errors.h"
+#include "tests/node_skip.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -320,13 +321,19 @@ TEST(MapOpen, Failures) {
       {"a file used as a folder", Dir / "plain/level.map", "3 Invalid filename"},
       {"a folder as the level file", Dir.Path.string(), "5 File access denied"},
       {"a device as the level file", "/dev/zero", "5 File access denied"},
-      // Any other system error keeps its number and says its reason in words.
-      {"a symbolic link loop", Dir / "loop.map", "40 Too many levels of symbolic links"},
+      // Any other system error keeps its number and says its reason in words,
+      // the system's own: Emscripten's C library numbers them as WASI does.
+      {"a symbolic link loop", Dir / "loop.map",
+       InNode ? "32 Symbolic link loop" : "40 Too many levels of symbolic links"},
       {"a name too long", Dir / std::string(300, 'x'), "36 File name too long"},
   };
   std::filesystem::create_symlink("loop.map", Dir / "loop.map");
-  for (const auto& Case : Cases)
+  TNodeRows LongNames(NodeLacks::LongNames);
+  for (const auto& Case : Cases) {
+    if (LongNames.LeaveOut(std::filesystem::path(Case.File).filename().string().size() > 255))
+      continue;
     EXPECT_EQ(ErrorOf(Case.File), Case.Expected + Untouched) << Case.Name;
+  }
 }
 
 TEST(MapOpen, WindowsStyleNames) {
@@ -347,6 +354,7 @@ TEST(MapOpen, NoPermission) {
 // A pipe whose writer stays open after the level: the reader must stop at the
 // last block value instead of waiting for more bytes.
 TEST(MapOpen, NothingIsReadPastTheLastValue) {
+  SKIP_IN_NODE(NodeLacks::Fifos);
   TTempDir Dir;
   std::string Fifo = Dir / "level.pipe";
   ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);

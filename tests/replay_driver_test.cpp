@@ -2,6 +2,7 @@
 // and exit statuses, run on small scripts and levels written here.
 #include "platform/bmp.h"
 #include "platform/graphics.h"
+#include "tests/node_skip.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,7 @@ TEST_F(Replay, AFaultOfTheInputOrOutputEndsWithStatusTwoAndKeepsTheFrames) {
 // A shot that cannot be written whole leaves the file it would replace as it
 // was, and no scrap beside it.
 TEST_F(Replay, AShotOnAFullDiskKeepsTheOldFile) {
+  SKIP_IN_NODE(NodeLacks::FileSizeLimit);
   Root.Write("shots/a.bmp", "the old shot");
   TCommandRun R;
   {

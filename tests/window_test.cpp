@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "platform/errors.h"
 #include "platform/headless/headless.h"
+#include "tests/standard_error.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -176,9 +177,9 @@ TEST(Application, EveryErrorShownIsOneLineOnStandardError) {
     Application.Initialize(std::make_unique<TEchoingBackend>(Out));
     std::unique_ptr<TProbeForm> Form;
     Application.CreateForm(Form);
-    ::testing::internal::CaptureStderr();
+    CatchStandardError();
     Application.Dispatch([&] { ReadingFile(C.File, [&] { throw Exception(C.Message); }); });
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), C.Line);
+    EXPECT_EQ(CaughtStandardError(), C.Line);
     // The box's text stays as it was.
     std::string Box = C.Message;
     std::replace(Box.begin(), Box.end(), '\n', ' ');
@@ -211,9 +212,9 @@ TEST(Application, HeadlessErrorsStayOffStandardError) {
   Application.CreateForm(R.Form);
   Application.Run();
   R.Form->FailOn = "tick";
-  ::testing::internal::CaptureStderr();
+  CatchStandardError();
   R.Window->Tick();
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(CaughtStandardError(), "");
   EXPECT_EQ(R.Out.str(), "error Broken\n");
 }
 
@@ -572,9 +573,9 @@ TEST_F(GameWindow, AFailingStartUpStageSkipsTheLaterOnes) {
     for (const auto& [Name, Bytes] : C.Files)
       Write(Name, Bytes);
     EchoErrors();
-    ::testing::internal::CaptureStderr();
+    CatchStandardError();
     EXPECT_EQ(Start(), 1);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), C.StandardError);
+    EXPECT_EQ(CaughtStandardError(), C.StandardError);
     EXPECT_EQ(Out.str(), C.Error);
     // What the stages before the failure made exists.
     EXPECT_TRUE(Marker);
