@@ -20,9 +20,6 @@
 
 namespace {
 
-// How long the loop waits at most while an error box is up.
-constexpr std::int64_t BoxPollUs = 20000;
-
 #if defined(SDL_VIDEO_DRIVER_X11)
 // SDL wakes its own event wait with a message it sends to the window over a
 // second X connection. One still on its way when the window is destroyed (a
@@ -111,11 +108,13 @@ public:
     // Our signal watcher instead of SDL's handlers, which only queue SDL_QUIT
     // for a loop that may not be pumping (signals.h).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    WatchSignals([] {
-      SDL_Event E{};
-      E.type = SignalEvent;
-      SDL_PushEvent(&E); // safe from any thread
-    });
+    WatchSignals(
+        [] {
+          SDL_Event E{};
+          E.type = SignalEvent;
+          SDL_PushEvent(&E); // safe from any thread
+        },
+        [] { EndAllBoxProcesses(true); });
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     InstallErrorHandler();
     Started = SDL_Init(SDL_INIT_VIDEO) == 0;
@@ -129,6 +128,7 @@ public:
   }
   ~TSdlBackend() override {
     SignalsIgnored();
+    EndAllBoxProcesses(false); // before SDL, which their waiters wake, goes
     CloseWindow();
     if (Started)
       SDL_Quit();
@@ -150,6 +150,9 @@ private:
   // The event the signal watcher queues: the loop ends as after a close
   // request, whatever OnClose says.
   static constexpr Uint32 SignalEvent = SDL_LASTEVENT - 1;
+  // The event a box's waiter queues when the box has gone: it only wakes
+  // the loop, which then sees the box gone (ErrorBoxUp).
+  static constexpr Uint32 BoxGoneEvent = SDL_LASTEVENT - 2;
 
   bool Started = false;
   std::string InitError;
@@ -225,9 +228,6 @@ void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
   // Wait for an event, or until Until (rounded up, so the wait never ends
   // just before it and spins).
   std::int64_t Now = NowUs();
-  // A box's dismissal is seen by the loop between two waits (OpenErrorBox).
-  if (AnyBoxProcessUp())
-    Until = std::min(Until, Now + BoxPollUs);
   SDL_Event E;
   int Got;
   if (Until <= Now)
@@ -345,13 +345,28 @@ void TSdlBackend::CloseWindow() {
 void TSdlBackend::ShowError(const std::string& Title, const std::string& Message) {
   // Only when no box process could be started: SDL's own box, which holds
   // the loop until it is dismissed. The message itself is on standard error
-  // already (TApplication).
+  // already (TApplication). Only over our X11 window: SDL then shows its X11
+  // box and no other; for a box of no window it would try a dialog program
+  // found on PATH (error_box.h).
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!Window || !SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) {
+    std::fprintf(stderr, "%s: cannot show the error box: no box process could be started\n",
+                 Title.c_str());
+    return;
+  }
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Message.c_str(), Window) != 0)
     std::fprintf(stderr, "%s: cannot show the error box: %s\n", Title.c_str(), SDL_GetError());
 }
 
 int TSdlBackend::OpenErrorBox(const std::string& Title, const std::string& Message) {
-  return std::max(StartBoxProcess(Title, Message), 0);
+  return std::max(StartBoxProcess(Title, Message,
+                                  [] {
+                                    SDL_Event E{};
+                                    E.type = BoxGoneEvent;
+                                    SDL_PushEvent(&E); // safe from any thread
+                                  }),
+                  0);
 }
 
 bool TSdlBackend::ErrorBoxUp(int Id, std::int64_t Until) {
