@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include "platform/sdl/xput_present.h"
 #include "platform/sdl/xshm_present.h"
 #endif
 
@@ -62,6 +63,19 @@ TShmWindowPtr ShmWindowOf(SDL_Window* W) {
   std::string Why;
   return OpenShmWindow(Info.info.x11.display, Info.info.x11.window, Width, Height, Why);
 }
+
+// The window's XPutImage presenter (xput_present.h), or null when the window
+// is not an X11 one of a visual it can write.
+TPutWindowPtr PutWindowOf(SDL_Window* W) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(W, &Info) || Info.subsystem != SDL_SYSWM_X11)
+    return nullptr;
+  int Width = 0, Height = 0;
+  SDL_GetWindowSize(W, &Width, &Height);
+  std::string Why;
+  return OpenPutWindow(Info.info.x11.display, Info.info.x11.window, Width, Height, Why);
+}
 #else
 void InstallErrorHandler() {}
 void ForgetWindow(SDL_Window*) {}
@@ -71,6 +85,12 @@ TShmWindowPtr ShmWindowOf(SDL_Window*) {
   return nullptr;
 }
 void ShmPresent(TShmWindow&, const std::uint32_t*, int, int, const TDamage&) {}
+struct TPutWindow {};
+using TPutWindowPtr = std::unique_ptr<TPutWindow>;
+TPutWindowPtr PutWindowOf(SDL_Window*) {
+  return nullptr;
+}
+void PutPresent(TPutWindow&, const std::uint32_t*, int, int, const TDamage&) {}
 #endif
 
 // When no display answers, SDL falls back to drivers that draw into memory
@@ -96,8 +116,10 @@ std::string InvisibleDriver() {
 // changed in since the last present (a frame changes the hero's and the
 // marker's squares), and only those, are sent to the screen. On a local X11
 // display that is done with XShm puts on a connection of our own, without
-// SDL's round trip to the server per present (xshm_present.h). Elsewhere the
-// rectangles go through the window's own surface, with no conversion when
+// SDL's round trip to the server per present (xshm_present.h). On any other
+// X11 window it is done with plain puts (xput_present.h), never through
+// SDL's window surface, whose shared memory every user could reach.
+// Elsewhere the rectangles go through the window's own surface, with no conversion when
 // its format is the Surface's XRGB8888. SDL's default on X11 backs that surface
 // with an OpenGL texture; the plain X11 image (XShm) was ten times faster per
 // 800 x 600 present on a virtual X server (0.4 ms against 4.4 ms), so it is
@@ -164,7 +186,8 @@ private:
   TShownDamage OnScreen;
   const void* PresentedTo = nullptr;
   SDL_Surface* Source = nullptr; // over the Surface's pixels
-  TShmWindowPtr Shm;             // null: presented through SDL's window surface
+  TShmWindowPtr Shm;             // the XShm presenter, if any
+  TPutWindowPtr Put;             // else the XPutImage one; neither: SDL's window surface
 };
 
 std::int64_t TSdlBackend::NowUs() {
@@ -245,8 +268,10 @@ void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
 }
 
 void TSdlBackend::Present(TForm& Form) {
-  SDL_Surface* Target = Window && !Shm ? SDL_GetWindowSurface(Window) : nullptr;
-  const void* To = Shm ? static_cast<const void*>(Shm.get()) : Target;
+  SDL_Surface* Target = Window && !Shm && !Put ? SDL_GetWindowSurface(Window) : nullptr;
+  const void* To = Shm   ? static_cast<const void*>(Shm.get())
+                   : Put ? static_cast<const void*>(Put.get())
+                         : Target;
   const TBitmap& S = Form.Surface;
   if (!To || S.Empty())
     return;
@@ -260,6 +285,10 @@ void TSdlBackend::Present(TForm& Form) {
     return;
   if (Shm) {
     ShmPresent(*Shm, S.ScanLine(0), S.Width(), S.Height(), D);
+    return;
+  }
+  if (Put) {
+    PutPresent(*Put, S.ScanLine(0), S.Width(), S.Height(), D);
     return;
   }
   // SDL only reads the pixels. The surface over them is kept while they stay
@@ -322,6 +351,8 @@ bool TSdlBackend::OpenWindow(TApplication&, TForm& Form, std::string& Why) {
   Shown = &Form;
   Shm = ShmWindowOf(Window);
   if (!Shm)
+    Put = PutWindowOf(Window);
+  if (!Shm && !Put)
     SDL_GetWindowSurface(Window);
   SDL_ShowWindow(Window);
   SignalsStopLoop();
@@ -334,6 +365,7 @@ void TSdlBackend::CloseWindow() {
     return;
   ForgetWindow(Window);
   Shm.reset(); // its last put done before the window goes
+  Put.reset();
   SDL_DestroyWindow(Window);
   Window = nullptr;
   PresentedTo = nullptr;

@@ -3,8 +3,8 @@
 // after every event to the X server of DISPLAY, and the screen must show the
 // window's pixels exactly each time. Run by present_test.sh on an Xvfb of
 // its own. It runs twice: through XShm on a connection of the backend's own,
-// and with TILEWALK_NO_XSHM through SDL's window surface (the path of a
-// display where XShm cannot be used).
+// and with TILEWALK_NO_XSHM through plain XPutImage (the path of a display
+// where XShm cannot be used).
 #include "game/game.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tests/script_events.h"
@@ -40,7 +40,7 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Paths, PresentTest,
                          ::testing::Values(TPresentPath{"XShm", ""},
-                                           TPresentPath{"SdlWindowSurface", "1"}),
+                                           TPresentPath{"XPutImage", "1"}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_P(PresentTest, TheScreenShowsTheWindowAfterEveryEvent) {
