@@ -68,9 +68,10 @@ bool ReadText(int Fd, std::string& Title, std::string& Message) {
     if (Got > 0)
       Text.append(Buf, std::size_t(Got));
   close(Fd);
+  // A NUL inside the message ends what the box shows of it, as it would in
+  // SDL's own string.
   const std::size_t TitleEnd = Text.find('\0');
-  if (TitleEnd == std::string::npos || Text.empty() || Text.back() != '\0' ||
-      Text.find('\0', TitleEnd + 1) != Text.size() - 1)
+  if (TitleEnd == std::string::npos || TitleEnd + 1 >= Text.size() || Text.back() != '\0')
     return false;
   Title = Text.substr(0, TitleEnd);
   Message = Text.substr(TitleEnd + 1, Text.size() - TitleEnd - 2);
