@@ -4,7 +4,9 @@
 // window's pixels exactly each time. Run by present_test.sh on an Xvfb of
 // its own. It runs twice: through XShm on a connection of the backend's own,
 // and with TILEWALK_NO_XSHM through plain XPutImage (the path of a display
-// where XShm cannot be used).
+// where XShm cannot be used); present_test.sh runs the second again on a
+// 16-bit screen, where the pixels are converted (and shown as near as 5 and
+// 6 bits a channel hold).
 #include "game/game.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tests/script_events.h"
