@@ -60,11 +60,12 @@ grep -qxF "tilewalk: cannot show the error box: no X display answers" "$work/err
 # The box variables, set by anyone: the game, not a box.
 status=0
 (cd "$(dirname "$TILEWALK")" &&
-  exec timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER TILEWALK_ERROR_BOX_TITLE=Fake \
-    TILEWALK_ERROR_BOX_MESSAGE=Text "$TILEWALK") 2>"$work/err" || status=$?
+  exec timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+    TILEWALK_ERROR_BOX_TITLE=Fake TILEWALK_ERROR_BOX_MESSAGE=Text "$TILEWALK") 2>"$work/err" ||
+  status=$?
 [ "$status" -eq 1 ] || fail "the box variables: status $status, expected 1 ($(cat "$work/err"))"
-grep -qxF "tilewalk: cannot open the window: there is no display to show it on (DISPLAY is not set)" \
-  "$work/err" || fail "the box variables: standard error says: $(cat "$work/err")"
+says="tilewalk: cannot open the window: there is no display to show it on (DISPLAY is not set)"
+grep -qxF "$says" "$work/err" || fail "the box variables: standard error says: $(cat "$work/err")"
 no_zenity "the box variables"
 # Named by the user: it runs (unseen) until a signal ends it.
 for signal in TERM INT HUP; do

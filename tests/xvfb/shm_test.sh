@@ -16,12 +16,15 @@ xvfb_scratch
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages.sh lists it)"
 done
-[ -r /proc/sysvipc/shm ] || { echo "no /proc/sysvipc/shm to read the segments from: skipped"; exit 77; }
+if [ ! -r /proc/sysvipc/shm ]; then
+  echo "no /proc/sysvipc/shm to read the segments from: skipped"
+  exit 77
+fi
 export SDL_VIDEODRIVER=x11
 
 segments() { # PID: "SHMID MODE" of each segment PID made, the mode's permission bits in octal
-  local key id perms size cpid rest
-  while read -r key id perms size cpid rest; do
+  local id perms cpid
+  while read -r _ id perms _ cpid _; do
     [ "$cpid" = "$1" ] && printf '%s %o\n' "$id" $((8#$perms & 8#777))
   done < <(tail -n +2 /proc/sysvipc/shm)
   return 0
@@ -51,7 +54,8 @@ while IFS='|' read -r what screen no_xshm least; do
   n=$(expect_private "$what, first frame" "$child")
   [ "$n" -gt "$seen" ] && seen=$n
   for x in 100 400 700; do
-    timeout 10 xdotool mousemove $((LEFT + x)) $((TOP + 300)) click 1 || fail "xdotool could not press"
+    timeout 10 xdotool mousemove $((LEFT + x)) $((TOP + 300)) click 1 ||
+      fail "xdotool could not press"
     n=$(expect_private "$what, after a press" "$child")
     [ "$n" -gt "$seen" ] && seen=$n
   done
