@@ -224,8 +224,11 @@ EInOutError SystemIoError(int Errno) {
   case EPERM:
   case EISDIR:
     return EInOutError(5, "File access denied");
-  default:
-    return EInOutError(Errno, SystemErrorText(Errno));
+  default: {
+    EInOutError E(Errno, "I/O error " + std::to_string(Errno));
+    E.Detail = SystemErrorText(Errno);
+    return E;
+  }
   }
 }
 

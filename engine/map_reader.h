@@ -57,8 +57,9 @@ private:
 };
 
 // The error LoadMap reports for system error number Errno: 3, 4 and 5 for the
-// errors that stand for them, 2 for a missing file, Errno with the system's
-// reason in words for any other (40 "Too many levels of symbolic links").
+// errors that stand for them, 2 for a missing file, Errno with the message
+// "I/O error N" for any other, the system's reason in words as its Detail
+// (40: "I/O error 40", "Too many levels of symbolic links").
 EInOutError SystemIoError(int Errno);
 
 // Reads a level from T into M: every step of LoadMap between opening and

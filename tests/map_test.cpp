@@ -50,6 +50,8 @@ std::string Outcome(const std::function<void(TMap&)>& Load) {
     Load(M);
   } catch (const EInOutError& E) {
     Result = std::to_string(E.ErrorCode) + " " + E.Message();
+    if (!E.Detail.empty())
+      Result += " (" + E.Detail + ")";
   } catch (const Exception& E) {
     Result = "raised " + E.Message();
   }
@@ -321,11 +323,13 @@ TEST(MapOpen, Failures) {
       {"a file used as a folder", Dir / "plain/level.map", "3 Invalid filename"},
       {"a folder as the level file", Dir.Path.string(), "5 File access denied"},
       {"a device as the level file", "/dev/zero", "5 File access denied"},
-      // Any other system error keeps its number and says its reason in words,
-      // the system's own: Emscripten's C library numbers them as WASI does.
+      // Any other system error says its number, the system's own (Emscripten's
+      // C library numbers them as WASI does); its reason in words is the
+      // detail for standard error.
       {"a symbolic link loop", Dir / "loop.map",
-       InNode ? "32 Symbolic link loop" : "40 Too many levels of symbolic links"},
-      {"a name too long", Dir / std::string(300, 'x'), "36 File name too long"},
+       InNode ? "32 I/O error 32 (Symbolic link loop)"
+              : "40 I/O error 40 (Too many levels of symbolic links)"},
+      {"a name too long", Dir / std::string(300, 'x'), "36 I/O error 36 (File name too long)"},
   };
   std::filesystem::create_symlink("loop.map", Dir / "loop.map");
   TNodeRows LongNames(NodeLacks::LongNames);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -112,10 +113,26 @@ TEST_F(Replay, ProgramDirDecidesWhichPicturesExist) {
 }
 
 TEST_F(Replay, AStartUpFailureEndsWithStatusOne) {
-  fs::remove(Game / "MainMap.map");
-  TCommandRun R = Run("tick\n");
-  EXPECT_EQ(R.Status, 1);
-  EXPECT_EQ(R.Out, "error File not found\n");
+  struct TCase {
+    const char* Name;
+    std::function<void()> Break; // what becomes of the level
+    const char* Out;
+  };
+  const TCase Cases[] = {
+      {"no level", [&] { fs::remove(Game / "MainMap.map"); }, "error File not found\n"},
+      // A system error with no message of its own says its number alone.
+      {"a symbolic link loop", [&] { fs::create_symlink("MainMap.map", Game / "MainMap.map"); },
+       "error I/O error 40\n"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    fs::remove(Game / "MainMap.map");
+    C.Break();
+    TCommandRun R = Run("tick\n");
+    EXPECT_EQ(R.Status, 1);
+    EXPECT_EQ(R.Out, C.Out);
+    EXPECT_EQ(R.Err, "");
+  }
 }
 
 // The first frames on the test level, as the driver prints them.

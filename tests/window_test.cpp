@@ -161,9 +161,13 @@ TEST(Application, EveryErrorShownIsOneLineOnStandardError) {
   struct TCase {
     const char* Name;
     std::string Message, File, Line;
+    std::string Detail = "";
   };
   const TCase Cases[] = {
       {"a message alone", "Broken", "", "tilewalk: Broken\n"},
+      {"the system's words after the message", "I/O error 40", "MainMap.map",
+       "tilewalk: MainMap.map: I/O error 40 (Too many levels of symbolic links)\n",
+       "Too many levels of symbolic links"},
       {"the file being read before it", "Invalid numeric input", "MainMap.map",
        "tilewalk: MainMap.map: Invalid numeric input\n"},
       {"line breaks and control bytes", "two\r\nlines\x1b[2J", "Data\\A\tB.bmp",
@@ -178,7 +182,13 @@ TEST(Application, EveryErrorShownIsOneLineOnStandardError) {
     std::unique_ptr<TProbeForm> Form;
     Application.CreateForm(Form);
     CatchStandardError();
-    Application.Dispatch([&] { ReadingFile(C.File, [&] { throw Exception(C.Message); }); });
+    Application.Dispatch([&] {
+      ReadingFile(C.File, [&] {
+        Exception E(C.Message);
+        E.Detail = C.Detail;
+        throw E;
+      });
+    });
     EXPECT_EQ(CaughtStandardError(), C.Line);
     // The box's text stays as it was.
     std::string Box = C.Message;

@@ -315,3 +315,6 @@ std::unique_ptr<TBackend> MakeWin32Backend() {
 std::unique_ptr<TBackend> MakeDesktopBackend() {
   return MakeWin32Backend();
 }
+
+// The Win32 box is the system's own modal box: no process of its own.
+void RunErrorBoxProcess() {}

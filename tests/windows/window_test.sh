@@ -49,14 +49,18 @@ start_game() { # [FOLDER]: run the game there (default: its own folder); stderr 
 # The hero's column at the left edge, where it lands after the start: the
 # sky it jumps through (window rows 345 to 415, white with no hero in it)
 # and the ground band it stands in (rows 425 to 449).
-sky=() ground=()
+sky=() ground=() feet=()
 for x in 2 7 12 17 22; do
   for y in 350 365 380 395 410; do sky+=("$x" "$y"); done
   for y in 430 437 444; do ground+=("$x" "$y"); done
+  for y in 447 449; do feet+=("$x" "$y"); done
 done
 sky_is_clear() { ! pixel "${sky[@]}" | grep -qv "^$WHITE$"; }
 someone_stands() { pixel "${ground[@]}" | grep -qv "^$WHITE$"; }
 landed() { sky_is_clear && someone_stands; }
+# The hero drawn down to the band's last rows (Y 325): that frame is shown
+# after the motion step that found the ground under it.
+stands() { sky_is_clear && pixel "${feet[@]}" | grep -qv "^$WHITE$"; }
 in_the_air() { ! sky_is_clear; }
 
 # ---- Placement, bands and buffer -------------------------------------------
@@ -69,9 +73,7 @@ read -r wid _ <"$work/window"
 # ---- A right press jumps --------------------------------------------------------
 # The hero falls from the top onto the ground first (about 2 s); it shows in
 # the ground band a few frames before it stands, and jumps only once it does.
-wait_for $PATIENCE landed || fail "the hero never came to stand at the left edge"
-sleep 0.5
-landed || fail "the hero did not stay on the ground"
+wait_for $PATIENCE stands || fail "the hero never came to stand at the left edge"
 timeout 10 xdotool mousemove $((LEFT + 400)) $((TOP + 300)) click 3 || fail "xdotool could not press"
 wait_for $PATIENCE in_the_air || fail "no jump after the right press"
 wait_for $PATIENCE landed || fail "the hero did not come down from its jump"
