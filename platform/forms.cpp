@@ -99,7 +99,7 @@ void TApplication::ShowError(const std::string& Message) {
 
 void TApplication::ShowException(const Exception& E) {
   Shown.insert(E.Message());
-  Show(E.Message(), E.FileName);
+  Show(E.Message(), E.FileName, E.Detail);
 }
 
 namespace {
