@@ -11,8 +11,10 @@ FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev libpugixml-dev nlohman
 # The web build and its browser test (npm, when Node.js came without it, is
 # added by scripts/web_deps.sh).
 WEB_PACKAGES=(cmake ninja-build emscripten nodejs chromium python3)
-# The Windows build (./windows.sh) and its tests under Wine. Debian's wine64
-# alone runs the 64-bit executables: no i386 architecture, no wine32.
-WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix)
+# The Windows build (./windows.sh) with its unit tests, and its tests under
+# Wine. GoogleTest comes as sources (googletest), built for MinGW by the
+# build. Debian's wine64 alone runs the 64-bit executables: no i386
+# architecture, no wine32.
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest)
 WINDOWS_RUN_PACKAGES=("${WINDOWS_PACKAGES[@]}" wine wine64)
 WINDOWS_TEST_PACKAGES=("${WINDOWS_RUN_PACKAGES[@]}" xvfb xdotool x11-utils)

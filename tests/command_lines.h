@@ -2,11 +2,15 @@
 // parse what a program prints without storing all of it first.
 #pragma once
 
+#include "tests/windows_skips.h"
+
 #include <cstdio>
 #include <functional>
 #include <string>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 // Runs Command through the shell and hands each line it prints, without its
 // newline, to Line. Gives the command's exit status, -1 when it could not be
@@ -28,5 +32,9 @@ inline int ForEachOutputLine(const std::string& Command,
   if (!Text.empty())
     Line(Text);
   const int S = ::pclose(P);
+#ifdef _WIN32
+  return S;
+#else
   return WIFEXITED(S) ? WEXITSTATUS(S) : -1;
+#endif
 }

@@ -267,6 +267,7 @@ const TRoute Routes[] = {
 };
 
 TEST(BundledLevel, EveryRouteReachesTheFinish) {
+  SKIP_ON_WINDOWS(NeedsPosixShell);
   const int Cols = int(LevelRows()[0].size());
   for (const TRoute& Route : Routes) {
     SCOPED_TRACE(Route.Name);

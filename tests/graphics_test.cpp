@@ -110,9 +110,10 @@ TEST(Bitmap, LoadsByWindowsNameFromTheWorkingDirectory) {
 // A picture's name may stand for a pipe nobody writes to: the load must not
 // wait for a writer that never comes, and reads it as the empty file it is.
 TEST(Bitmap, PipeWithoutWriterLoadsAsEmptyInsteadOfWaiting) {
+  SKIP_ON_WINDOWS(NeedsFifo);
   TTempDir Dir;
   Dir.Write("Data/x", "");
-  ASSERT_EQ(::mkfifo((Dir / "Data/Pipe.bmp").c_str(), 0600), 0);
+  ASSERT_EQ(MakeFifo(Dir / "Data/Pipe.bmp"), 0);
   TChangeDir In(Dir.Path);
   auto Bmp = MakeBitmap({{R}});
   Bmp->LoadFromFile("Data\\Pipe.bmp");
@@ -136,21 +137,33 @@ TEST(Canvas, PixelOutsideReadsAsNoColour) {
     EXPECT_EQ(Bmp->Canvas.Pixel(X, Y), clNone) << X << "," << Y;
 }
 
+// Every way a fill can go: the whole image, whole rows, part rows, each
+// clipped or not, on a white 4 x 4 image.
 TEST(Canvas, FillRectLeavesOutRightColumnAndBottomRow) {
+  const std::vector<TColor> Wh(4, W);
   struct {
     const char* Name;
     TRect R;
     TPixelRows Want;
   } Rows[] = {
-      {"inside", Rect(1, 0, 3, 1), {{W, N, N, W}, {W, W, W, W}}},
-      {"clipped", Rect(-2, -2, 2, 9), {{N, N, W, W}, {N, N, W, W}}},
-      {"empty", Rect(2, 0, 2, 2), Filled(4, 2, W)},
-      {"inverted", Rect(3, 2, 1, 0), Filled(4, 2, W)},
-      {"outside", Rect(4, 0, 9, 2), Filled(4, 2, W)},
+      {"whole image", Rect(0, 0, 4, 4), Filled(4, 4, N)},
+      {"whole image, clipped", Rect(-5, -5, 9, 9), Filled(4, 4, N)},
+      {"whole rows at the top", Rect(0, 0, 4, 2), {{N, N, N, N}, {N, N, N, N}, Wh, Wh}},
+      {"whole rows in the middle", Rect(0, 1, 4, 3), {Wh, {N, N, N, N}, {N, N, N, N}, Wh}},
+      {"one whole row at the bottom", Rect(0, 3, 4, 4), {Wh, Wh, Wh, {N, N, N, N}}},
+      {"whole rows, clipped", Rect(-1, 2, 5, 7), {Wh, Wh, {N, N, N, N}, {N, N, N, N}}},
+      {"part of one row", Rect(1, 0, 3, 1), {{W, N, N, W}, Wh, Wh, Wh}},
+      {"part rows", Rect(1, 1, 4, 3), {Wh, {W, N, N, N}, {W, N, N, N}, Wh}},
+      {"part rows, clipped",
+       Rect(-2, -2, 2, 9),
+       {{N, N, W, W}, {N, N, W, W}, {N, N, W, W}, {N, N, W, W}}},
+      {"empty", Rect(2, 0, 2, 2), Filled(4, 4, W)},
+      {"inverted", Rect(3, 2, 1, 0), Filled(4, 4, W)},
+      {"outside", Rect(4, 0, 9, 2), Filled(4, 4, W)},
   };
   for (const auto& Row : Rows) {
     TBitmap Bmp;
-    Bmp.SetSize(4, 2);
+    Bmp.SetSize(4, 4);
     Bmp.Canvas.Brush.Color = N;
     Bmp.Canvas.FillRect(Row.R);
     EXPECT_EQ(RowsOf(Bmp), Row.Want) << Row.Name;

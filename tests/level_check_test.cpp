@@ -143,6 +143,7 @@ const TCheckCase Cases[] = {
 };
 
 TEST(LevelCheck, FindsWhatEachBrokenFolderHides) {
+  SKIP_ON_WINDOWS(NeedsPosixShell);
   for (const TCheckCase& Case : Cases) {
     TTempDir Dir;
     std::filesystem::copy(DataSource + "/Data", Dir.Path / "Data",
@@ -157,6 +158,7 @@ TEST(LevelCheck, FindsWhatEachBrokenFolderHides) {
 }
 
 TEST(LevelCheck, TheBundledFolderIsClean) {
+  SKIP_ON_WINDOWS(NeedsPosixShell);
   TCommandRun Run =
       RunCommand("'" + Program + "' '" + DataSource + "/MainMap.map' --check", TTempDir());
   EXPECT_EQ(Run.Status, 0);
@@ -164,6 +166,7 @@ TEST(LevelCheck, TheBundledFolderIsClean) {
 }
 
 TEST(LevelCheck, WritesNothingElse) {
+  SKIP_ON_WINDOWS(NeedsPosixShell);
   TTempDir Dir;
   Dir.Write("level.map", GoodLevel());
   TCommandRun Run =

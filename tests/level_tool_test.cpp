@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
 namespace {
 
 const std::string Program = std::string(TILEWALK_OUT) + "/tilewalk-level";
@@ -72,6 +70,7 @@ const TToolCase ToolCases[] = {
 };
 
 TEST(LevelTool, OutputAndStatus) {
+  SKIP_ON_WINDOWS(NeedsPosixShell);
   ASSERT_TRUE(std::filesystem::exists(Program)) << Program;
   for (const TToolCase& Case : ToolCases) {
     TTempDir Dir;
@@ -89,11 +88,11 @@ TEST(LevelTool, OutputAndStatus) {
 }
 
 TEST(LevelTool, UnwritableOutputIsAFailure) {
+  SKIP_ON_WINDOWS(NeedsPosixShell);
   TTempDir Dir;
   std::string Level = Dir.Write("level.map", "1\n1\n\n3\n4\n");
   int Raw = std::system(("'" + Program + "' '" + Level + "' >/dev/full 2>/dev/null").c_str());
-  ASSERT_TRUE(WIFEXITED(Raw));
-  EXPECT_EQ(WEXITSTATUS(Raw), 1);
+  EXPECT_EQ(ExitStatusOf(Raw), 1);
   // Said in words, whether the level was good or not.
   std::string Bad = Dir.Write("bad.map", "2\n1\n\n5 x\n");
   struct {
@@ -143,6 +142,7 @@ void WriteTiles(const TTempDir& Dir) {
 const std::string PictureLevel = "3\n2\n\n0 1 2 4 -1 3\n0 0 0 0 0 0\n";
 
 TEST(LevelTool, PictureIsComposedCellByCell) {
+  SKIP_ON_WINDOWS(NeedsPosixShell);
   TTempDir Dir;
   WriteTiles(Dir);
   std::string Level = Dir.Write("level.map", PictureLevel);
@@ -176,6 +176,7 @@ TEST(LevelTool, PictureIsComposedCellByCell) {
 }
 
 TEST(LevelTool, PictureFailures) {
+  SKIP_ON_WINDOWS(NeedsPosixShell);
   struct {
     const char* Name;
     std::string Level;
@@ -211,6 +212,7 @@ TEST(LevelTool, PictureFailures) {
 // A picture that cannot be written whole leaves the file it would replace as
 // it was, and no scrap beside it.
 TEST(LevelTool, PictureOnAFullDiskKeepsTheOldFile) {
+  SKIP_ON_WINDOWS(NeedsPosixShell);
   TTempDir Dir;
   WriteTiles(Dir);
   std::string Level = Dir.Write("level.map", GroundLevel());
@@ -229,6 +231,7 @@ TEST(LevelTool, PictureOnAFullDiskKeepsTheOldFile) {
 }
 
 TEST(LevelTool, ControlBytesOfANameAreShownEscaped) {
+  SKIP_ON_WINDOWS(NeedsPosixShell);
   TTempDir Dir;
   std::string Level = Dir.Write("level.map", "1\n1\n\n3\n4\n");
   TCommandRun Run = RunTool(Dir, {Level, "--picture", Dir / "no\x1b[2Jwhere/level.bmp"});
@@ -240,6 +243,7 @@ TEST(LevelTool, ControlBytesOfANameAreShownEscaped) {
 // 160 x 160 cells make an 8000 x 8000 picture: within the size limits, but
 // 256 MiB that a 250 MB address space cannot give.
 TEST(LevelTool, APictureTheSystemCannotGiveIsOutOfResources) {
+  SKIP_ON_WINDOWS(NeedsPosixShell);
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif

@@ -336,20 +336,25 @@ TEST(MapOpen, WindowsStyleNames) {
 }
 
 TEST(MapOpen, NoPermission) {
+  SKIP_ON_WINDOWS(NeedsPosixPermission);
+#ifndef _WIN32
   if (::geteuid() == 0)
     GTEST_SKIP() << "root reads every file";
   TTempDir Dir;
   std::string File = Dir.Write("secret.map", "1\n1\n\n3\n4\n");
   ::chmod(File.c_str(), 0);
   EXPECT_EQ(ErrorOf(File), "5 File access denied; last 0,0; pics ; blocks ");
+#endif
 }
 
 // A pipe whose writer stays open after the level: the reader must stop at the
 // last block value instead of waiting for more bytes.
 TEST(MapOpen, NothingIsReadPastTheLastValue) {
+  SKIP_ON_WINDOWS(NeedsFifo);
+#ifndef _WIN32
   TTempDir Dir;
   std::string Fifo = Dir / "level.pipe";
-  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  ASSERT_EQ(MakeFifo(Fifo), 0);
   // A reader of our own lets the writer open without waiting; it reads nothing.
   int Holder = ::open(Fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(Holder, 0);
@@ -382,6 +387,7 @@ TEST(MapOpen, NothingIsReadPastTheLastValue) {
   ::close(Holder);
   EXPECT_FALSE(Rescued) << "the reader waited for bytes after the last block value";
   EXPECT_EQ(Result, "ok; last 1,0; pics 5|6; blocks 7|8");
+#endif
 }
 
 // ---- Fuzzer findings -------------------------------------------------------------

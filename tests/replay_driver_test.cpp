@@ -28,6 +28,7 @@ std::vector<std::string> Lines(const std::string& Text) {
 class Replay : public ::testing::Test {
 protected:
   void SetUp() override {
+    SKIP_ON_WINDOWS(NeedsPosixShell);
     fs::create_directories(Game / "Data");
     Root.Write("game/MainMap.map", GroundLevel());
   }

@@ -118,6 +118,7 @@ const TGolden Goldens[] = {
 };
 
 TEST(Replay, Goldens) {
+  SKIP_ON_WINDOWS(NeedsPosixShell);
   for (const TGolden& G : Goldens) {
     SCOPED_TRACE(G.Name);
     TGameFolder Folder;

@@ -1,0 +1,48 @@
+# The unit suite on Windows. Included by tests/CMakeLists.txt in both builds:
+#
+# - In the Windows build (MinGW), GoogleTest comes from Debian's sources in
+#   /usr/src/googletest (package googletest), built here like any other part
+#   of the tree: nothing is fetched, and the Linux libgtest cannot link into
+#   a Windows program.
+# - In the Linux build, each unit test program the Windows build makes gets a
+#   ctest test windows_unit_<name> that runs it under Wine (unit_test.sh),
+#   skipped with 77 when there is no Windows build.
+#
+# The test programs not built for Windows, and why:
+#   tiled_test        the Windows tilewalk-level has no Tiled import (Debian's
+#                     XML library is built for Linux alone, app/CMakeLists.txt)
+#   tiled_tools_test  drives the real Tiled tools and ImageMagick
+set(TILEWALK_NOT_ON_WINDOWS tiled_test tiled_tools_test)
+
+if(WIN32)
+  set(TILEWALK_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
+    "GoogleTest's sources, built for the Windows unit tests (Debian package googletest)")
+  if(NOT EXISTS ${TILEWALK_GOOGLETEST_SOURCE}/CMakeLists.txt)
+    message(FATAL_ERROR "No GoogleTest sources in ${TILEWALK_GOOGLETEST_SOURCE}: "
+      "install the Debian package googletest, or configure with -DTILEWALK_TESTS=OFF")
+  endif()
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${TILEWALK_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # Its own code is theirs: our warning flags stay off it.
+  foreach(T gtest gtest_main)
+    set_target_properties(${T} PROPERTIES COMPILE_OPTIONS "")
+  endforeach()
+endif()
+
+set(TILEWALK_WINDOWS_TESTS ${PROJECT_SOURCE_DIR}/build/windows/tests
+  CACHE PATH "Where the Windows build's unit test programs are")
+
+# Registers the Windows run of the unit test program NAME: under Wine from
+# the Linux build; nothing in the Windows build itself (its programs cannot
+# run there, and its discovery would need Wine at build time).
+function(tilewalk_windows_unit NAME)
+  if(WIN32 OR NAME IN_LIST TILEWALK_NOT_ON_WINDOWS)
+    return()
+  endif()
+  add_test(NAME windows_unit_${NAME}
+    COMMAND bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/unit_test.sh
+      ${TILEWALK_WINDOWS_TESTS}/${NAME}.exe)
+  set_tests_properties(windows_unit_${NAME} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
+    RESOURCE_LOCK wine_unit_prefix)
+endfunction()
