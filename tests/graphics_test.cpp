@@ -2,6 +2,9 @@
 #include "platform/errors.h"
 #include "platform/graphics.h"
 #include "tests/test_files.h"
+#ifdef _WIN32
+#include "platform/win32/wide.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -76,23 +79,36 @@ TEST(Bitmap, OpenFailureNamesTheFullPathAndReasonAndKeepsTheImage) {
   TTempDir Dir;
   Dir.Write("Data/Folder.bmp/x", "");
   TChangeDir In(Dir.Path);
-  struct {
+  struct TRow {
     const char* Name;
     std::string Path, Reason;
-  } Rows[] = {
-      {"Data\\Missing.bmp", "Data/Missing.bmp", "No such file or directory"},
-      {"Data\\Folder.bmp", "Data/Folder.bmp", "Is a directory"},
+  };
+#ifdef _WIN32
+  // The reasons in the system's own words, as a Windows program gives them.
+  constexpr unsigned long FileNotFound = 2, AccessDenied = 5, InvalidName = 123;
+  const TRow Rows[] = {
+      {"Data\\Missing.bmp", Dir / "Data\\Missing.bmp", SystemText(FileNotFound)},
+      {"Data\\Folder.bmp", Dir / "Data\\Folder.bmp", SystemText(AccessDenied)},
+      // An endless device is no picture: refused before a byte is read.
+      {"NUL", "\\\\.\\NUL", "Not a regular file"},
+      {"Data\\\x1b[2J\x01.bmp", Dir / "Data\\\\x1B[2J\\x01.bmp", SystemText(InvalidName)},
+  };
+#else
+  const TRow Rows[] = {
+      {"Data\\Missing.bmp", Dir / "Data/Missing.bmp", "No such file or directory"},
+      {"Data\\Folder.bmp", Dir / "Data/Folder.bmp", "Is a directory"},
       // An endless device is no picture: refused before a byte is read.
       {"/dev/zero", "/dev/zero", "Not a regular file"},
-      {"Data\\\x1b[2J\x01.bmp", "Data/\\x1B[2J\\x01.bmp", "No such file or directory"},
+      {"Data\\\x1b[2J\x01.bmp", Dir / "Data/\\x1B[2J\\x01.bmp", "No such file or directory"},
   };
+#endif
   for (const auto& Row : Rows) {
     auto Bmp = MakeBitmap({{R}});
     try {
       Bmp->LoadFromFile(Row.Name);
       ADD_FAILURE() << Row.Name << ": no error";
     } catch (const EFOpenError& E) {
-      EXPECT_EQ(E.Message(), "Cannot open file \"" + (Dir / Row.Path) + "\". " + Row.Reason);
+      EXPECT_EQ(E.Message(), "Cannot open file \"" + Row.Path + "\". " + Row.Reason);
     }
     EXPECT_EQ(RowsOf(*Bmp), (TPixelRows{{R}})) << Row.Name;
   }

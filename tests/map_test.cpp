@@ -309,22 +309,30 @@ TEST(MapOpen, Failures) {
   TTempDir Dir;
   Dir.Write("plain", "x");
   const std::string Untouched = "; last 0,0; pics ; blocks ";
-  struct {
+  struct TCase {
     const char* Name;
     std::string File;
     std::string Expected;
-  } Cases[] = {
+  };
+  std::vector<TCase> Cases = {
       {"missing file", Dir / "missing.map", "2 File not found"},
       {"missing folder", Dir / "nowhere/level.map", "3 Invalid filename"},
       {"missing folders", Dir / "a/b/level.map", "3 Invalid filename"},
       {"a file used as a folder", Dir / "plain/level.map", "3 Invalid filename"},
       {"a folder as the level file", Dir.Path.string(), "5 File access denied"},
-      {"a device as the level file", "/dev/zero", "5 File access denied"},
-      // Any other system error keeps its number and says its reason in words.
-      {"a symbolic link loop", Dir / "loop.map", "40 Too many levels of symbolic links"},
-      {"a name too long", Dir / std::string(300, 'x'), "36 File name too long"},
+      {"a device as the level file", NullDevice, "5 File access denied"},
   };
+#ifdef _WIN32
+  // Any other system error keeps the number Windows reports (a file held
+  // by another program: file_sharing_test).
+  Cases.push_back({"a name with a wildcard", Dir / "level?.map", "123 I/O error 123"});
+#else
+  // Any other system error keeps its number and says its reason in words.
+  Cases.push_back(
+      {"a symbolic link loop", Dir / "loop.map", "40 Too many levels of symbolic links"});
+  Cases.push_back({"a name too long", Dir / std::string(300, 'x'), "36 File name too long"});
   std::filesystem::create_symlink("loop.map", Dir / "loop.map");
+#endif
   for (const auto& Case : Cases)
     EXPECT_EQ(ErrorOf(Case.File), Case.Expected + Untouched) << Case.Name;
 }

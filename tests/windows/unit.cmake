@@ -13,6 +13,10 @@
 #                     XML library is built for Linux alone, app/CMakeLists.txt)
 #   tiled_tools_test  drives the real Tiled tools and ImageMagick
 set(TILEWALK_NOT_ON_WINDOWS tiled_test tiled_tools_test)
+# And those of the Windows build alone:
+#   file_sharing_test the file layer beside a second program (file_holder.exe)
+#                     that holds the same file open
+set(TILEWALK_WINDOWS_ONLY file_sharing_test)
 
 if(WIN32)
   set(TILEWALK_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
@@ -33,6 +37,15 @@ endif()
 set(TILEWALK_WINDOWS_TESTS ${PROJECT_SOURCE_DIR}/build/windows/tests
   CACHE PATH "Where the Windows build's unit test programs are")
 
+# The Windows build's own test programs; called by tests/CMakeLists.txt once
+# tilewalk_test is there.
+macro(tilewalk_windows_tests)
+  add_executable(file_holder ${CMAKE_CURRENT_LIST_DIR}/windows/file_holder.cpp)
+  set_target_properties(file_holder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  tilewalk_test(file_sharing_test windows/file_sharing_test.cpp)
+  add_dependencies(file_sharing_test file_holder)
+endmacro()
+
 # Registers the Windows run of the unit test program NAME: under Wine from
 # the Linux build; nothing in the Windows build itself (its programs cannot
 # run there, and its discovery would need Wine at build time).
@@ -46,3 +59,7 @@ function(tilewalk_windows_unit NAME)
   set_tests_properties(windows_unit_${NAME} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77
     RESOURCE_LOCK wine_unit_prefix)
 endfunction()
+
+foreach(NAME ${TILEWALK_WINDOWS_ONLY})
+  tilewalk_windows_unit(${NAME})
+endforeach()
