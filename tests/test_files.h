@@ -6,6 +6,7 @@
 #include "platform/bmp.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "tests/command_lines.h"
 #include "tests/windows_skips.h"
 
 #include <gtest/gtest.h>
@@ -190,8 +191,8 @@ struct TCommandRun {
 
 // Runs Command through the shell, its output and errors caught in files in Dir.
 inline TCommandRun RunCommand(const std::string& Command, const TTempDir& Dir) {
-  const std::string Caught = " >'" + (Dir / "stdout") + "' 2>'" + (Dir / "stderr") + "'";
-  const int Raw = std::system((Command + Caught).c_str());
+  const std::string Caught = " >" + ShellWord(Dir / "stdout") + " 2>" + ShellWord(Dir / "stderr");
+  const int Raw = std::system(ForTheShell(Command + Caught).c_str());
   TCommandRun Run;
   Run.Status = ExitStatusOf(Raw);
   Run.Out = ReadFile(Dir / "stdout");
