@@ -48,6 +48,15 @@ inline std::string ShellLine(const std::vector<std::string>& Words) {
   return Line;
 }
 
+// The start of a command line that runs the rest of it in Folder.
+inline std::string InFolder(const std::string& Folder) {
+#ifdef _WIN32
+  return "cd /d " + ShellWord(Folder) + " && ";
+#else
+  return "cd " + ShellWord(Folder) + " && ";
+#endif
+}
+
 // Command as std::system and popen hand it to the shell. cmd.exe /c drops
 // the first and the last '"' of a line that starts with one: an outer pair
 // is there for it to drop.

@@ -13,12 +13,19 @@
 #endif
 
 // The reasons.
-inline constexpr const char* NeedsPosixShell =
-    "runs the tool through a POSIX shell (its quoting, redirections, /dev/full, mkfifo); the "
-    "windows_tools test compares the Windows tools with the Linux ones instead";
-inline constexpr const char* NeedsFifo = "Windows has no FIFO (mkfifo)";
+inline constexpr const char* NeedsPosixStreams =
+    "gives the tool a folder, the zero device or the full device as its standard input or "
+    "output through a POSIX shell (printf, timeout); Windows has none of these";
+inline constexpr const char* NeedsFifo = "Windows has no FIFO in its file system (mkfifo)";
 inline constexpr const char* NeedsSymlink =
-    "a symbolic link on Windows needs a privilege a test does not have";
+    "a Windows program can count on no symbolic link (MinGW's std::filesystem makes none, "
+    "Windows asks a privilege for one), nor on POSIX permission bits";
 inline constexpr const char* NeedsPosixPermission = "Windows has no POSIX permission bits";
+inline constexpr const char* NeedsFullDevice =
+    "Windows has no device that is always full (/dev/full) to stand for a full disk";
+inline constexpr const char* NeedsAddressSpaceLimit =
+    "Windows has no limit on a program's address space (ulimit -v) that a test can set";
+inline constexpr const char* NeedsSignals =
+    "Windows has no POSIX signals (SIGTERM) nor a FIFO to feed a running program";
 inline constexpr const char* NeedsFileSizeLimit =
     "Windows has no limit on a file's size (RLIMIT_FSIZE) to stand in for a full disk";
