@@ -361,6 +361,98 @@ TEST(Canvas, CopyRectCopiesPixelForPixelAndSkipsWhatLiesOutside) {
   }
 }
 
+// A seeded run of every kind of canvas operation, its pixels hashed after
+// each stretch of 50: the same on every system and compiler (a 16-bit
+// wchar_t once turned whole-row fills into half-filled pixels on Windows
+// alone). Everything here is integer arithmetic of our own, no library
+// distribution, so the run itself is the same everywhere.
+TEST(Canvas, ARandomRunGivesTheSamePixelsOnEverySystem) {
+  std::uint32_t State = 20261218;
+  auto Next = [&](std::uint32_t Below) {
+    State ^= State << 13;
+    State ^= State >> 17;
+    State ^= State << 5;
+    return int(State % Below);
+  };
+  const TColor Palette[] = {clWhite,
+                            clBlack,
+                            clNavy,
+                            RGBColor(255, 0, 255),
+                            RGBColor(0x12, 0x34, 0x56),
+                            RGBColor(0x80, 0, 0x80)};
+  auto Colour = [&] { return Palette[Next(6)]; };
+  std::array<TBitmap, 3> Images;
+  Images[0].SetSize(24, 16);
+  Images[1].SetSize(12, 9);
+  Images[2].SetSize(8, 8);
+  Images[2].TransparentColor = RGBColor(255, 0, 255);
+  auto Coord = [&](int Side) { return Next(std::uint32_t(Side + 9)) - 4; };
+  auto AnyRect = [&](const TBitmap& B) {
+    return Rect(Coord(B.Width()), Coord(B.Height()), Coord(B.Width()), Coord(B.Height()));
+  };
+  auto Hash = [&] {
+    std::uint64_t H = 1469598103934665603u;
+    auto Mix = [&](std::uint32_t V) {
+      for (int I = 0; I < 4; ++I)
+        H = (H ^ ((V >> (8 * I)) & 0xFF)) * 1099511628211u;
+    };
+    for (const TBitmap& B : Images) {
+      Mix(std::uint32_t(B.Width()));
+      Mix(std::uint32_t(B.Height()));
+      for (int Y = 0; Y < B.Height(); ++Y)
+        for (int X = 0; X < B.Width(); ++X)
+          Mix(B.Canvas.Pixel(X, Y));
+    }
+    return H;
+  };
+  std::vector<std::uint64_t> Got;
+  for (int Op = 1; Op <= 400; ++Op) {
+    TBitmap& T = Images[std::size_t(Next(3))];
+    TBitmap& S = Images[std::size_t(Next(3))];
+    switch (Next(8)) {
+    case 0: { // the whole image, whole rows, or any rectangle, clipped or not
+      T.Canvas.Brush.Color = Colour();
+      const int Kind = Next(3);
+      TRect R = Kind == 0 ? T.Canvas.ClipRect() : AnyRect(T);
+      if (Kind == 1) {
+        R.Left = -Next(3);
+        R.Right = T.Width() + Next(3);
+      }
+      T.Canvas.FillRect(R);
+      break;
+    }
+    case 1:
+      T.Canvas.SetPixel(Coord(T.Width()), Coord(T.Height()), Colour());
+      break;
+    case 2:
+      T.Canvas.Pen.Color = Colour();
+      T.Canvas.MoveTo(Coord(T.Width()), Coord(T.Height()));
+      T.Canvas.LineTo(Coord(T.Width()), Coord(T.Height()));
+      break;
+    case 3: // opaque, or keyed; onto itself too
+    case 4:
+      S.Transparent = Next(2) == 1;
+      T.Canvas.Draw(Coord(T.Width()), Coord(T.Height()), &S);
+      S.Transparent = false;
+      break;
+    case 5: // stretched, or onto itself
+    case 6:
+      T.Canvas.CopyRect(AnyRect(T), S.Canvas, AnyRect(S));
+      break;
+    default:
+      T.SetSize(3 + Next(28), 3 + Next(20));
+      break;
+    }
+    if (Op % 50 == 0)
+      Got.push_back(Hash());
+  }
+  // After operations 50, 100, ..., 400.
+  const std::vector<std::uint64_t> Expected = {
+      15136702015617835900u, 18224086876452847297u, 11400655899588872776u, 14061772249288217802u,
+      16286541822712174965u, 4682401987804096069u,  10953198962371912481u, 4223840423651794366u};
+  EXPECT_EQ(Got, Expected);
+}
+
 TEST(Canvas, AnImageDrawnOrCopiedOntoItselfMovesWhole) {
   struct {
     const char* Name;
