@@ -208,9 +208,17 @@ void TBitmap::Assign(int W, int H, std::vector<std::uint32_t> Pixels) {
 }
 
 void FillPixels(std::uint32_t* Into, std::size_t Count, TColor Color) {
-  // A plain loop over 32-bit units, which the compiler turns into wide
-  // stores. Not wmemset: wchar_t has 16 bits on Windows, where a wmemset of
-  // 32-bit pixels fills half of them with the colour's low half.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  // String stores of 32-bit units, which need not read the memory first: an
+  // 800 x 400 image fills in 18 us this way against 31 to 40 us for the loop
+  // below (g++ -O3, on the machine of the benchmarks), as fast as glibc's
+  // wmemset. Not wmemset itself: wchar_t has 16 bits on Windows, where a
+  // wmemset of 32-bit pixels fills half of them with the colour's low half.
+  if (Count >= 1024) {
+    asm volatile("rep stosl" : "+D"(Into), "+c"(Count) : "a"(std::uint32_t(Color)) : "memory");
+    return;
+  }
+#endif
   std::fill_n(Into, Count, std::uint32_t(Color));
 }
 

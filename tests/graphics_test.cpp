@@ -186,6 +186,39 @@ TEST(Canvas, FillRectLeavesOutRightColumnAndBottomRow) {
   }
 }
 
+// Fills long enough for the string stores of FillPixels: every pixel of
+// their rows and none beside them.
+TEST(Canvas, LongFillsCoverEveryPixelOfTheirRowsAndNoOther) {
+  struct {
+    const char* Name;
+    int W, H;
+    TRect R;
+  } Rows[] = {
+      {"whole image", 64, 40, Rect(0, 0, 64, 40)},
+      {"whole rows", 64, 40, Rect(0, 5, 64, 31)},
+      {"whole rows, clipped", 64, 40, Rect(-3, 20, 70, 50)},
+      {"part of a long row", 2000, 3, Rect(100, 1, 1601, 2)},
+      {"part rows, clipped", 1500, 4, Rect(-5, -1, 1499, 3)},
+  };
+  for (const auto& Row : Rows) {
+    TBitmap Bmp;
+    Bmp.SetSize(Row.W, Row.H);
+    Bmp.Canvas.Brush.Color = N;
+    Bmp.Canvas.FillRect(Row.R);
+    int Wrong = 0, FirstX = -1, FirstY = -1;
+    for (int Y = 0; Y < Row.H; ++Y)
+      for (int X = 0; X < Row.W; ++X) {
+        const bool In = X >= Row.R.Left && X < Row.R.Right && Y >= Row.R.Top && Y < Row.R.Bottom;
+        if (Bmp.Canvas.Pixel(X, Y) != (In ? N : W) && Wrong++ == 0) {
+          FirstX = X;
+          FirstY = Y;
+        }
+      }
+    EXPECT_EQ(Wrong, 0) << Row.Name << ": first wrong pixel (" << FirstX << ", " << FirstY
+                        << ") is " << std::hex << Bmp.Canvas.Pixel(FirstX, FirstY);
+  }
+}
+
 TEST(Canvas, WholeFillIsSeenByEveryLaterUse) {
   // A fill of the whole image is done lazily; nothing may tell.
   auto Src = MakeBitmap({{R, G}, {B, K}});
