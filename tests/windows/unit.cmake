@@ -47,10 +47,10 @@ macro(tilewalk_windows_tests)
 endmacro()
 
 # Registers the Windows run of the unit test program NAME: under Wine from
-# the Linux build; nothing in the Windows build itself (its programs cannot
-# run there, and its discovery would need Wine at build time).
+# the Linux build; nothing in a cross build (the Windows build's discovery
+# would need Wine at build time, and the browser build runs its own).
 function(tilewalk_windows_unit NAME)
-  if(WIN32 OR NAME IN_LIST TILEWALK_NOT_ON_WINDOWS)
+  if(CMAKE_CROSSCOMPILING OR NAME IN_LIST TILEWALK_NOT_ON_WINDOWS)
     return()
   endif()
   add_test(NAME windows_unit_${NAME}
