@@ -9,7 +9,9 @@ endif()
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 # The web build has no threads.
-set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+if(EMSCRIPTEN)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+endif()
 # Its warnings are not ours to mend: -Werror stays with our own code.
 add_subdirectory(${TILEWALK_GOOGLETEST_SRC} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 foreach(T gtest gtest_main)

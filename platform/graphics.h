@@ -116,6 +116,10 @@ constexpr std::int64_t RleCoverage(std::int64_t CodeBytes, std::int64_t Width) {
 
 class TBitmap;
 
+// Sets the Count pixels from Into on to Color: the one fill under every
+// fill of an image (whole image, whole rows, part rows).
+void FillPixels(std::uint32_t* Into, std::size_t Count, TColor Color);
+
 struct TBrush {
   TColor Color = clWhite;
 };

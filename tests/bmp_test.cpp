@@ -3,6 +3,9 @@
 #include "platform/graphics.h"
 #include "tests/alloc_watch.h"
 #include "tests/test_files.h"
+#ifdef _WIN32
+#include "platform/win32/wide.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -660,7 +663,12 @@ TEST(BmpLoad, MissingFileNamesItsFullPathAndReason) {
     FAIL() << "no error";
   } catch (const EFOpenError& E) {
     std::string Path = (std::filesystem::current_path() / "no-such-picture.bmp").string();
-    EXPECT_EQ(E.Message(), "Cannot open file \"" + Path + "\". No such file or directory");
+#ifdef _WIN32
+    const std::string Reason = SystemText(2); // the system's words, as a Windows program's
+#else
+    const std::string Reason = "No such file or directory";
+#endif
+    EXPECT_EQ(E.Message(), "Cannot open file \"" + Path + "\". " + Reason);
   }
 }
 
