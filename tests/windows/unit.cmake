@@ -18,15 +18,6 @@ set(TILEWALK_NOT_ON_WINDOWS tiled_test tiled_tools_test level_play_test)
 #                     that holds the same file open
 set(TILEWALK_WINDOWS_ONLY file_sharing_test)
 
-  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  add_subdirectory(${TILEWALK_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  # Its own code is theirs: our warning flags stay off it.
-  foreach(T gtest gtest_main)
-    set_target_properties(${T} PROPERTIES COMPILE_OPTIONS "")
-  endforeach()
-endif()
-
 set(TILEWALK_WINDOWS_TESTS ${PROJECT_SOURCE_DIR}/build/windows/tests
   CACHE PATH "Where the Windows build's unit test programs are")
 
