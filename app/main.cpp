@@ -1,5 +1,6 @@
 // tilewalk: the game on the desktop.
 #include "app/command_line.h"
+#include "app/game_icon.h"
 #include "app/level_play.h"
 #include "game/game.h"
 #include "platform/arguments.h"
@@ -10,7 +11,8 @@ int main(int argc, char** argv) {
   TGameOptions Options;
   if (int Status = AnswerCommandLine(ProgramArguments(argc, argv), Options); Status >= 0)
     return Status;
-  Application.Initialize(MakeDesktopBackend());
+  // The class names the window as the menu entry does (StartupWMClass).
+  Application.Initialize(MakeDesktopBackend({.WindowClass = "tilewalk", .Icon = GameIcon()}));
   if (!Options.Level.empty() && !PlayLevelFile(Options.Level))
     return 1;
   Application.CreateForm(MainForm);

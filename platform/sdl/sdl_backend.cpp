@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/sdl/error_box.h"
 #include "platform/sdl/signals.h"
+#include "platform/sdl/window_identity.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -174,7 +175,7 @@ void SkipUnreachableWayland() {
 // asked for, unless the user's SDL_FRAMEBUFFER_ACCELERATION says otherwise.
 class TSdlBackend : public TBackend {
 public:
-  TSdlBackend() {
+  explicit TSdlBackend(const TDesktopOptions& O) : Options(O) {
     // Our signal watcher instead of SDL's handlers, which only queue SDL_QUIT
     // for a loop that may not be pumping (signals.h).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -225,6 +226,7 @@ private:
   // the loop, which then sees the box gone (ErrorBoxUp).
   static constexpr Uint32 BoxGoneEvent = SDL_LASTEVENT - 2;
 
+  TDesktopOptions Options;
   bool Started = false;
   std::string InitError;
   SDL_Window* Window = nullptr;
@@ -404,6 +406,7 @@ bool TSdlBackend::OpenWindow(TApplication& App, TForm& Form, std::string& Why) {
     Put = PutWindowOf(Window);
   if (!Shm && !Put)
     SDL_GetWindowSurface(Window);
+  MarkWindow(Window, Options);
   SDL_ShowWindow(Window);
   SignalsStopLoop();
   return true;
@@ -464,11 +467,11 @@ void TSdlBackend::CloseErrorBox(int Id) {
 
 } // namespace
 
-std::unique_ptr<TBackend> MakeSdlBackend() {
+std::unique_ptr<TBackend> MakeSdlBackend(const TDesktopOptions& Options) {
   RunErrorBoxProcess();
-  return std::make_unique<TSdlBackend>();
+  return std::make_unique<TSdlBackend>(Options);
 }
 
-std::unique_ptr<TBackend> MakeDesktopBackend() {
-  return MakeSdlBackend();
+std::unique_ptr<TBackend> MakeDesktopBackend(const TDesktopOptions& Options) {
+  return MakeSdlBackend(Options);
 }

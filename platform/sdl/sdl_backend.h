@@ -29,11 +29,13 @@
 // it with status 1 and one line of its own on stderr, not Xlib's.
 #pragma once
 
+#include "platform/desktop.h"
 #include "platform/forms.h"
 
 #include <memory>
 
 // The SDL2 window system, for TApplication::Initialize; the first thing the
 // program calls, since in an error box's process (the program started anew)
-// it shows the box and ends the process instead.
-std::unique_ptr<TBackend> MakeSdlBackend();
+// it shows the box and ends the process instead. Options: how its window is
+// shown (desktop.h).
+std::unique_ptr<TBackend> MakeSdlBackend(const TDesktopOptions& Options = {});

@@ -38,7 +38,7 @@ void UseParentConsole() {
 
 class TWin32Backend : public TBackend {
 public:
-  TWin32Backend() {
+  explicit TWin32Backend(const TDesktopOptions& O) : Options(O) {
     UseParentConsole();
     QueryPerformanceFrequency(&Frequency);
     QueryPerformanceCounter(&Origin);
@@ -88,6 +88,7 @@ private:
   // Milliseconds from now to Until, rounded up (INFINITE for no deadline).
   DWORD WaitMs(std::int64_t Until);
 
+  TDesktopOptions Options;
   std::vector<std::unique_ptr<TBox>> Boxes; // the newest last
   int LastBoxId = 0;
   LARGE_INTEGER Frequency{};
@@ -98,6 +99,14 @@ private:
   bool FineTimer = false;
   TShownDamage OnScreen; // what the window shows of the Surface
 };
+
+// Resource 1 of the program as an icon of the system metrics' size, or null
+// when it has none. Shared: the system keeps it as long as the program runs.
+HICON LoadProgramIcon(HINSTANCE Instance, int WidthMetric, int HeightMetric) {
+  return static_cast<HICON>(LoadImageW(Instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                       GetSystemMetrics(WidthMetric),
+                                       GetSystemMetrics(HeightMetric), LR_SHARED));
+}
 
 LRESULT CALLBACK WindowProc(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) {
   if (Current && Current->Handle(Msg, W, L))
@@ -121,6 +130,10 @@ bool TWin32Backend::OpenWindow(TApplication& A, TForm& Form, std::string& Why) {
   C.lpfnWndProc = WindowProc;
   C.hInstance = Instance;
   C.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+  // The program's icon, its resource 1 when it has one (the game's
+  // tilewalk.rc.in), in the sizes the system draws a window's icons at.
+  C.hIcon = LoadProgramIcon(Instance, SM_CXICON, SM_CYICON);
+  C.hIconSm = LoadProgramIcon(Instance, SM_CXSMICON, SM_CYSMICON);
   C.lpszClassName = ClassName;
   if (!RegisterClassExW(&C) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     Why = "cannot register the window class (error " + std::to_string(GetLastError()) + ")";
@@ -141,6 +154,12 @@ bool TWin32Backend::OpenWindow(TApplication& A, TForm& Form, std::string& Why) {
     Why = "cannot create the window (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
+  // The class's icons name the window too; said to the window itself as
+  // well, since a window system (Wine's X11 one) may read only that.
+  if (C.hIcon)
+    SendMessageW(Window, WM_SETICON, ICON_BIG, LPARAM(C.hIcon));
+  if (C.hIconSm)
+    SendMessageW(Window, WM_SETICON, ICON_SMALL, LPARAM(C.hIconSm));
   Shown = &Form;
   App = &A;
   OnScreen.Invalidate();
@@ -332,12 +351,12 @@ void TWin32Backend::ShowError(const std::string& Title, const std::string& Messa
 
 } // namespace
 
-std::unique_ptr<TBackend> MakeWin32Backend() {
-  return std::make_unique<TWin32Backend>();
+std::unique_ptr<TBackend> MakeWin32Backend(const TDesktopOptions& Options) {
+  return std::make_unique<TWin32Backend>(Options);
 }
 
-std::unique_ptr<TBackend> MakeDesktopBackend() {
-  return MakeWin32Backend();
+std::unique_ptr<TBackend> MakeDesktopBackend(const TDesktopOptions& Options) {
+  return MakeWin32Backend(Options);
 }
 
 // The Win32 box is the system's own modal box: no process of its own.

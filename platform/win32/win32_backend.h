@@ -21,9 +21,11 @@
 // it. Tested under Wine only.
 #pragma once
 
+#include "platform/desktop.h"
 #include "platform/forms.h"
 
 #include <memory>
 
-// The Win32 window system, for TApplication::Initialize.
-std::unique_ptr<TBackend> MakeWin32Backend();
+// The Win32 window system, for TApplication::Initialize. Options: how its
+// window is shown (desktop.h; the icon is the program's resource 1).
+std::unique_ptr<TBackend> MakeWin32Backend(const TDesktopOptions& Options = {});

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # tilewalk.exe under Wine in a real X window on a private Xvfb server: where
-# the window stands, what its bands and buffer show, a right press that
+# the window stands, what its bands and buffer show, its icon (the window's
+# own, which Wine hands X as _NET_WM_ICON), a right press that
 # jumps, a left press that puts the marker where it was pressed, the close
 # request ending with status 0, and a failed start-up: its error box, whose
 # text is the Linux build's error (the replay tool's, with the Windows name of
@@ -70,6 +71,14 @@ start_game
 "$XPROBE" wait-pixel $LEFT $TOP $NAVY $PATIENCE || fail "the window was never painted navy"
 expect_placement "$work/window"
 read -r wid _ <"$work/window"
+
+# ---- Its icon ---------------------------------------------------------------------
+# WM_SETICON's big and small icon, from the program's icon resource, in the
+# sizes the system takes for them. A window with no icon of its own gets
+# Wine's 32 x 32 one alone: the small one is the program's.
+sizes=$(icon_sizes "$wid" | tr '\n' ' ')
+[[ "$sizes" == *"32x32"* && "$sizes" == *"16x16"* ]] ||
+  fail "the window's icon comes in the sizes: ${sizes:-none}"
 
 # ---- A right press jumps --------------------------------------------------------
 # The hero falls from the top onto the ground first (about 2 s); it shows in

@@ -78,6 +78,12 @@ expect_marker() {
   expect_pixel 400 50 $NAVY "top band after the press"
 }
 
+# icon_sizes WINDOW_ID: the sizes of the window's _NET_WM_ICON pictures,
+# "WxH" one a line, in the property's order.
+icon_sizes() {
+  xprop -len 4000000 -id "$1" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x \([0-9]*\)).*/\1x\2/p'
+}
+
 game_ended() { ! kill -0 "$game" 2>/dev/null; }
 wait_exit() { # WHAT [STATUS]: the game ends with STATUS (default 0) within PATIENCE
   local status=0 want=${2:-0}

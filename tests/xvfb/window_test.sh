@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # tilewalk in a real X window on a private Xvfb server: where the window
-# stands, what its bands and buffer show, a mouse press, the ways of closing
+# stands, what its bands and buffer show, its icon in every size and the
+# class its menu entry names, a mouse press, the ways of closing
 # it (the window manager's close request, SIGTERM, SIGINT and SIGHUP), each
 # ending with status 0, and a failed start-up: its error box and its line on
 # standard error, then status 1 once the box is closed. Signals end the game
@@ -25,7 +26,7 @@ LEFTOVERS=$(realpath "$4")
 
 xvfb_scratch
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xprop; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages.sh lists it)"
 done
 
@@ -100,6 +101,18 @@ show_game() {
 show_game
 expect_placement "$work/window"
 read -r wid _ <"$work/window"
+
+# ---- Its icon and class ------------------------------------------------------------
+# Every size of the desktop icon, so that a task bar picks the one it shows,
+# and the class of the menu entry's StartupWMClass, which groups the window
+# under that entry's icon.
+sizes=$(icon_sizes "$wid" | tr '\n' ' ')
+[ "$sizes" = "16x16 32x32 48x48 64x64 128x128 256x256 " ] ||
+  fail "the window's icon comes in the sizes: ${sizes:-none}"
+class=$(xprop -id "$wid" WM_CLASS)
+[ "$class" = 'WM_CLASS(STRING) = "tilewalk", "tilewalk"' ] || fail "the window's class: $class"
+desktop=$(dirname "${BASH_SOURCE[0]}")/../../dist/tilewalk.desktop.in
+grep -qx 'StartupWMClass=tilewalk' "$desktop" || fail "the menu entry names no StartupWMClass tilewalk"
 
 # ---- A left press puts the marker's centre where it was pressed --------------
 expect_marker
