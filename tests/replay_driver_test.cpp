@@ -119,12 +119,18 @@ TEST_F(Replay, AStartUpFailureEndsWithStatusOne) {
     std::function<void()> Break; // what becomes of the level
     const char* Out;
   };
-  const TCase Cases[] = {
+  std::vector<TCase> Cases = {
       {"no level", [&] { fs::remove(Game / "MainMap.map"); }, "error File not found\n"},
-      // A system error with no message of its own says its number alone.
-      {"a symbolic link loop", [&] { fs::create_symlink("MainMap.map", Game / "MainMap.map"); },
-       "error I/O error 40\n"},
   };
+#ifndef _WIN32
+  // A system error with no message of its own says its number alone (the
+  // system's own: Emscripten's C library numbers them as WASI does).
+  Cases.push_back({"a symbolic link loop",
+                   [&] { fs::create_symlink("MainMap.map", Game / "MainMap.map"); },
+                   InNode ? "error I/O error 32\n" : "error I/O error 40\n"});
+#else
+  std::printf("not on Windows: the symbolic link loop row: %s\n", NeedsSymlink);
+#endif
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     fs::remove(Game / "MainMap.map");
