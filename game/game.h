@@ -52,12 +52,14 @@ extern std::array<TTile, TileSlotCount> TileSet; // tile slots 0 to 4; slot 4 ne
 extern std::unique_ptr<TBitmap> BG;              // the composed background of the view, 800 x 400
 extern int ViewLastCol;                          // last view column index, 15
 extern int ViewLastRow;                          // last view row index, 7
+extern std::string LevelFileName; // the level start-up reads: "MainMap.map", or the command line's
 
 // Stores Kind in T, then loads its picture with LoadTileImage.
 void LoadTile(TTile& T, const std::string& FileName, bool Transparent, int Kind);
 // Loads tile slots 0 to 3 from their pictures (TileSlots).
 void LoadTiles();
-// Puts the level, the tiles, BG and the view back to their program-start values.
+// Puts the level, the tiles, BG, the view and LevelFileName back to their
+// program-start values.
 void ResetLevel();
 
 // ---- Hero (hero.cpp) -------------------------------------------------------------

@@ -43,7 +43,7 @@ void TMainForm::FormCreate(TObject&) {
   Map.ViewCol = 0;
   Map.ViewRow = 0;
   LoadTiles();                      // 8: tile slots 0 to 3
-  LoadMap(Map, "MainMap.map");      // 9: the level
+  LoadMap(Map, LevelFileName);      // 9: the level
   BG = std::make_unique<TBitmap>(); // 10: the background image
   BG->SetWidth(ViewWidth);
   BG->SetHeight(ViewHeight);
