@@ -97,6 +97,13 @@ void RecordEvents(TForm& F) {
   };
 }
 
+void FlushRecording() {
+  if (!Writer)
+    return;
+  Writer->Flush();
+  SayWhenFailed();
+}
+
 bool FinishRecording() {
   if (!Writer)
     return true;

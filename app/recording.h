@@ -83,6 +83,9 @@ bool StartRecording(const std::string& File, const std::string& LevelFile, std::
 // event they are given before they handle it; the window's first paint,
 // which every replay starts with, is not written. After CreateForm.
 void RecordEvents(TForm& F);
+// Writes out what has come so far (the page's download takes the file as
+// it stands).
+void FlushRecording();
 // Writes what is left and closes the file. False when some write failed
 // (said on standard error when it happened).
 bool FinishRecording();
