@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <charconv>
 
 #include <unistd.h>
 
@@ -53,7 +54,7 @@ void TRecordWriter::Paint() {
 
 void TRecordWriter::Press(TMouseButton Button, int X, int Y, const TPressKeys& Keys) {
   EndRun();
-  Pending += PressLine(Button, X, Y, Keys);
+  AppendPressLine(Pending, Button, X, Y, Keys);
   Pending += '\n';
   FlushWhenDue();
 }
@@ -68,7 +69,8 @@ void TRecordWriter::EndRun() {
   if (Run == NoRun)
     return;
   Pending += Run == TickRun ? "tick " : "paint ";
-  Pending += std::to_string(RunLength);
+  char Number[24];
+  Pending.append(Number, std::to_chars(Number, Number + sizeof Number, RunLength).ptr);
   Pending += '\n';
   Run = NoRun;
   RunLength = 0;

@@ -120,10 +120,13 @@ TScriptCommand ParseScriptLine(std::string_view Line, int Width, int Height) {
   throw TScriptError("unknown command " + Quoted(W[0]));
 }
 
-std::string PressLine(TMouseButton Button, int X, int Y, const TPressKeys& Keys) {
-  std::string L = "press ";
+void AppendPressLine(std::string& L, TMouseButton Button, int X, int Y, const TPressKeys& Keys) {
+  L += "press ";
   L += Button == mbLeft ? "left " : Button == mbRight ? "right " : "middle ";
-  L += std::to_string(X) + ' ' + std::to_string(Y);
+  char Number[16];
+  L.append(Number, std::to_chars(Number, Number + sizeof Number, X).ptr);
+  L += ' ';
+  L.append(Number, std::to_chars(Number, Number + sizeof Number, Y).ptr);
   if (Keys.Double)
     L += " double";
   if (Keys.Shift)
@@ -132,7 +135,6 @@ std::string PressLine(TMouseButton Button, int X, int Y, const TPressKeys& Keys)
     L += " ctrl";
   if (Keys.Alt)
     L += " alt";
-  return L;
 }
 
 std::string Quoted(std::string_view S) {

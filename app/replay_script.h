@@ -37,8 +37,9 @@ struct TScriptCommand {
 // line.
 TScriptCommand ParseScriptLine(std::string_view Line, int Width, int Height);
 
-// The line (without its line end) of a press, as ParseScriptLine reads it.
-std::string PressLine(TMouseButton Button, int X, int Y, const TPressKeys& Keys);
+// Appends to Text the line (without its line end) of a press, as
+// ParseScriptLine reads it; nothing is allocated while Text has the room.
+void AppendPressLine(std::string& Text, TMouseButton Button, int X, int Y, const TPressKeys& Keys);
 
 // S between double quotes, each control byte shown as \xHH.
 std::string Quoted(std::string_view S);

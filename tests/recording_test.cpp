@@ -102,7 +102,8 @@ TEST(ScriptLine, EveryPressLineReadsBackAsThePress) {
   for (TMouseButton B : {mbLeft, mbRight, mbMiddle})
     for (int Bits = 0; Bits < 16; ++Bits) {
       const TPressKeys Keys{(Bits & 1) != 0, (Bits & 2) != 0, (Bits & 4) != 0, (Bits & 8) != 0};
-      const std::string Line = PressLine(B, 799, 0, Keys);
+      std::string Line;
+      AppendPressLine(Line, B, 799, 0, Keys);
       SCOPED_TRACE(Line);
       TScriptCommand Got = ParseScriptLine(Line, 800, 600);
       EXPECT_EQ(Got.Kind, TScriptCommand::Press);
