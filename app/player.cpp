@@ -30,18 +30,18 @@ struct TPlayback {
 };
 TPlayback Playback;
 
-// The next line of the text, without its line end; false at the end. A line
+// The line of T at Pos, without its line end, Pos moved past it; false at
+// the end. A line
 // of more than MaxScriptLine bytes (a CR before its end included) is left
 // longer than that, for the caller to refuse.
-bool NextLine(std::string_view& Line) {
-  const std::string& T = Playback.Text;
-  if (Playback.Next >= T.size())
+bool NextLine(std::string_view T, std::size_t& Pos, std::string_view& Line) {
+  if (Pos >= T.size())
     return false;
-  std::size_t End = T.find('\n', Playback.Next);
+  std::size_t End = T.find('\n', Pos);
   if (End == std::string::npos)
     End = T.size();
-  Line = std::string_view(T).substr(Playback.Next, End - Playback.Next);
-  Playback.Next = End + 1;
+  Line = T.substr(Pos, End - Pos);
+  Pos = End + 1;
   if (Line.size() <= MaxScriptLine && !Line.empty() && Line.back() == '\r')
     Line.remove_suffix(1);
   return true;
@@ -82,22 +82,10 @@ bool LoadPlayback(const std::string& File, const std::string& LevelFile, int Wid
   }
   // Every line is checked now, so that a bad one cannot stop play half way.
   TRecordingHeader H;
-  std::string_view Line;
-  for (std::int64_t N = 1; NextLine(Line); ++N) {
-    if (Line.size() > MaxScriptLine) {
-      Why = Quoted(File) + ": line " + std::to_string(N) + ": longer than " +
-            std::to_string(MaxScriptLine) + " bytes";
-      return false;
-    }
-    try {
-      ParseScriptLine(Line, Width, Height);
-    } catch (const TScriptError& E) {
-      Why = Quoted(File) + ": line " + std::to_string(N) + ": " + E.what();
-      return false;
-    }
-    ReadHeaderLine(Line, H);
+  if (!CheckRecording(Playback.Text, Width, Height, H, Why)) {
+    Why = Quoted(File) + ": " + Why;
+    return false;
   }
-  Playback.Next = 0;
   const std::string Title = Printable(Application.Title);
   if (!H.Version.empty() && H.Version != TILEWALK_VERSION)
     std::fprintf(stderr, "%s: warning: %s was recorded by tilewalk %s, this is %s; playing on\n",
@@ -108,6 +96,27 @@ bool LoadPlayback(const std::string& File, const std::string& LevelFile, int Wid
       H.LevelSha256 != Level)
     std::fprintf(stderr, "%s: warning: %s was recorded on another level than %s; playing on\n",
                  Title.c_str(), Quoted(File).c_str(), Quoted(ExpandFileName(LevelFile)).c_str());
+  return true;
+}
+
+bool CheckRecording(std::string_view Text, int Width, int Height, TRecordingHeader& Header,
+                    std::string& Why) {
+  std::string_view Line;
+  std::size_t Pos = 0;
+  for (std::int64_t N = 1; NextLine(Text, Pos, Line); ++N) {
+    if (Line.size() > MaxScriptLine) {
+      Why =
+          "line " + std::to_string(N) + ": longer than " + std::to_string(MaxScriptLine) + " bytes";
+      return false;
+    }
+    try {
+      ParseScriptLine(Line, Width, Height);
+    } catch (const TScriptError& E) {
+      Why = "line " + std::to_string(N) + ": " + E.what();
+      return false;
+    }
+    ReadHeaderLine(Line, Header);
+  }
   return true;
 }
 
@@ -140,7 +149,7 @@ void PlayOnForm(TForm& F, std::FILE* Lines) {
     std::string_view Line;
     while (!Playback.Ended) {
       if (Playback.Left == 0) {
-        if (!NextLine(Line)) {
+        if (!NextLine(Playback.Text, Playback.Next, Line)) {
           Playback.Ended = true;
           break;
         }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -42,6 +43,13 @@ TPressKeys KeysOf(TShiftState Shift) {
 bool StartRecording(const std::string& File, const std::string& LevelFile, std::string& Why) {
   Writer.reset();
   FailureSaid = false;
+  // Creating the file cuts it to nothing: "--record mine.map mine.map" must
+  // not wipe out the level it would record.
+  std::error_code Ec;
+  if (std::filesystem::equivalent(File, SystemPath(LevelFile), Ec)) {
+    Why = "will not record over the level " + Quoted(File);
+    return false;
+  }
   int Fd = CreateForWriting(File);
   if (Fd < 0) {
     Why = "cannot create " + Quoted(File) + ": " + SystemErrorText(errno);

@@ -98,6 +98,11 @@ bool FinishRecording();
 // LevelFile. False, with the reason in Why, when it cannot be played.
 bool LoadPlayback(const std::string& File, const std::string& LevelFile, int Width, int Height,
                   std::string& Why);
+// Checks every line of a recording's Text as LoadPlayback does, and reads its
+// header into Header; false, with "line N: WHAT" in Why, at the first line
+// that is too long or malformed.
+bool CheckRecording(std::string_view Text, int Width, int Height, TRecordingHeader& Header,
+                    std::string& Why);
 // Makes F play the loaded recording: each tick of its first timer (33 ms)
 // runs the recording up to and including its next frame (its presses then
 // its tick or repaint), and writes that frame's line to Lines at once, as

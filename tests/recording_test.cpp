@@ -315,6 +315,7 @@ protected:
 
 TEST_F(CommandLine, ARecordingThatCannotBeMadeOrReadIsRefusedBeforeTheWindow) {
   Dir.Write("folder/x", "");
+  const std::string Mine = Dir.Write("mine.map", GroundLevel());
   Dir.Write("bad.replay", "tick 2\njump\n");
   Dir.Write("long.replay", "tick\n" + std::string(4097, '#') + "\n");
   const std::string D = Dir.Path.string();
@@ -329,6 +330,10 @@ TEST_F(CommandLine, ARecordingThatCannotBeMadeOrReadIsRefusedBeforeTheWindow) {
        "tilewalk: cannot create \"" + D + "/folder\": Is a directory\n"},
       {"a full disk", "--record /dev/full",
        "tilewalk: cannot write \"/dev/full\": No space left on device\n"},
+      {"the level itself", "--record MainMap.map",
+       "tilewalk: will not record over the level \"MainMap.map\"\n"},
+      {"a level of its own named twice", "--record '" + D + "/mine.map' '" + D + "/mine.map'",
+       "tilewalk: will not record over the level \"" + D + "/mine.map\"\n"},
       {"no file", "--record",
        "usage: tilewalk --record FILE [LEVEL]\n       tilewalk --play FILE\n"},
       {"a word too many", "--play a b",
@@ -347,6 +352,9 @@ TEST_F(CommandLine, ARecordingThatCannotBeMadeOrReadIsRefusedBeforeTheWindow) {
     EXPECT_EQ(R.Err, C.Err);
     EXPECT_EQ(R.Out, "");
   }
+  EXPECT_EQ(ReadFile(Mine), GroundLevel()) << "the level was written over";
+  EXPECT_EQ(FileSha256(TILEWALK_OUT "/MainMap.map"), FileSha256(TILEWALK_DATA_SRC "/MainMap.map"))
+      << "the bundled level was written over";
 }
 
 TEST_F(CommandLine, PlayWarnsOfAnotherVersionOrLevelAndPlaysOn) {
