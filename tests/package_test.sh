@@ -3,8 +3,9 @@
 # a scratch root, its files are exactly those the install rules name (nothing
 # outside the prefix), its dependencies come from dpkg-shlibdeps, its
 # commands work from another working folder through their launchers (the
-# replay of the walkthrough gives the build folder's lines), and the desktop
-# entry, the AppStream file and lintian find no error.
+# replay of the walkthrough gives the build folder's lines, the game records
+# and plays the caller's files), and the desktop entry, the AppStream file
+# and lintian find no error.
 #
 #   package_test.sh SOURCE_DIR BUILD_DIR VERSION PREFIX GAMES GAME_DIR DATADIR MANDIR DOCDIR APPID
 #
