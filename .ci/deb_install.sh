@@ -2,8 +2,9 @@
 # CI: the Debian package on this machine. Installs the package ./package.sh
 # writes with apt-get, starts the game from another folder the way the
 # desktop's menu does (the .desktop file's Exec) on a private Xvfb server,
-# checks its window appears and closes with status 0, then purges the
-# package and checks nothing of it is left.
+# checks its window appears and closes with status 0, plays a Tiled map
+# named from the user's folder the same way, then purges the package and
+# checks nothing of it is left.
 #
 # Safe to run as root on a shared machine: it refuses to run when tilewalk
 # is already installed (that install is not ours to replace or remove), it
@@ -82,6 +83,18 @@ read -r wid _ <"$work/window"
 "$XPROBE" close "$wid" || fail "could not send the close request"
 wait_exit "the close request"
 
+# ---- A Tiled map of the user's, named from the user's folder -----------------------------
+games=$(grep '/games/tilewalk$' "$work/files") || fail "no tilewalk command installed"
+"$(dirname "$games")/tilewalk-level" "$(dirname "$(grep '/MainMap\.map$' "$work/files")")/MainMap.map" \
+  --to-tiled "$work/home/mine.tmx" >/dev/null || fail "the installed tilewalk-level exported no map"
+(cd "$work/home" && exec timeout 120 "$games" mine.tmx 2>"$work/stderr") &
+game=$!
+"$XPROBE" find MainForm $PATIENCE >"$work/window" ||
+  fail "the installed game did not play mine.tmx from the user's folder: $(cat "$work/stderr")"
+read -r wid _ <"$work/window"
+"$XPROBE" close "$wid" || fail "could not send the close request"
+wait_exit "the close request with a map named"
+
 # ---- Removal leaves nothing behind -----------------------------------------------------
 apt purge tilewalk
 ours=
@@ -95,4 +108,4 @@ while read -r f; do
   [ -n "$(ls -A "$f")" ] || dpkg -S "$f" >/dev/null 2>&1 ||
     fail "the empty folder $f is left after the purge"
 done <"$work/files"
-echo "ok: installed, played from the menu's command, purged"
+echo "ok: installed, played from the menu's command and with a map of the user's, purged"

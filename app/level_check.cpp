@@ -136,6 +136,45 @@ void CheckValues(TChecker& K, const TMap& M) {
            ") under the hero's start: it falls through the screen for ever");
 }
 
+// Most cells a finding lists by name; the rest it counts.
+constexpr std::size_t ListedCells = 10;
+
+// "column 3, row 6; column 4, row 6" for Cells, the ones past ListedCells counted.
+std::string CellList(const std::vector<std::pair<std::size_t, std::size_t>>& Cells) {
+  std::string S;
+  for (std::size_t I = 0; I < Cells.size() && I < ListedCells; ++I)
+    S += (I > 0 ? "; " : "") + Cell(Cells[I].first, Cells[I].second);
+  if (Cells.size() > ListedCells)
+    S += "; and " + std::to_string(Cells.size() - ListedCells) + " more";
+  return S;
+}
+
+// What is drawn and what is solid are two layers: a platform picture over a
+// free cell is walked through, a solid cell with no picture is a wall no one
+// sees.
+void CheckSolidity(TChecker& K, const TMap& M) {
+  constexpr int Platform = 1; // the platform slot, Data\Plat.bmp
+  std::vector<std::pair<std::size_t, std::size_t>> Hollow, Invisible;
+  for (std::size_t C = 0; C < M.Pics.size(); ++C)
+    for (std::size_t R = 0; R < M.Pics[C].size(); ++R) {
+      int Pic = M.Pics[C][R];
+      bool Solid = M.Blocks[C][R] == 1;
+      if (Pic == Platform && !Solid)
+        Hollow.emplace_back(C, R);
+      if (Solid && !(Pic >= 0 && Pic < int(TileSlots.size())))
+        Invisible.emplace_back(C, R);
+    }
+  auto Count = [](std::size_t N, const char* What) {
+    return std::to_string(N) + " " + What + (N == 1 ? "" : "s");
+  };
+  if (!Hollow.empty())
+    K.Warn(Count(Hollow.size(), "platform picture") + " with no solid block under " +
+           (Hollow.size() == 1 ? "it" : "them") + " (the hero walks through): " + CellList(Hollow));
+  if (!Invisible.empty())
+    K.Warn(Count(Invisible.size(), "solid cell") +
+           " with no picture (an invisible wall): " + CellList(Invisible));
+}
+
 // The picture Name beside the level; absent when missing or broken (a
 // finding says which).
 std::unique_ptr<TBitmap> LoadPicture(TChecker& K, const std::string& Name, bool Used,
@@ -237,6 +276,7 @@ std::vector<TFinding> CheckLevel(const std::string& LevelName) {
     if (!IsTiledMapName(LevelName))
       CheckCutShort(K, LevelName, *M);
     CheckValues(K, *M);
+    CheckSolidity(K, *M);
     CheckTiles(K, *M);
   }
   CheckStrips(K);

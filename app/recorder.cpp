@@ -67,8 +67,10 @@ bool StartRecording(const std::string& File, const std::string& LevelFile, std::
 }
 
 void RecordEvents(TForm& F) {
-  for (TTimer* T : F.Timers)
-    T->OnTimer = [Handler = T->OnTimer](TObject& Sender) {
+  // The frame clock: a replay's "tick" is one of it.
+  if (!F.Timers.empty()) {
+    TTimer& Clock = *F.Timers.front();
+    Clock.OnTimer = [Handler = Clock.OnTimer](TObject& Sender) {
       if (Writer) {
         Writer->Tick();
         SayWhenFailed();
@@ -76,6 +78,7 @@ void RecordEvents(TForm& F) {
       if (Handler)
         Handler(Sender);
     };
+  }
   // Every replay starts with the first paint: only the ones after it are written.
   F.OnPaint = [Handler = F.OnPaint, First = true](TObject& Sender) mutable {
     if (Writer && !First) {

@@ -79,7 +79,8 @@ private:
 // Creates File and writes the header of a recording of LevelFile into it;
 // false, with the reason in Why, when the file cannot be created or written.
 bool StartRecording(const std::string& File, const std::string& LevelFile, std::string& Why);
-// Makes F's handlers (its timers', OnPaint, OnMouseDown, OnClose) record each
+// Makes F's handlers (its first timer's, the frame clock, and OnPaint,
+// OnMouseDown, OnClose) record each
 // event they are given before they handle it; the window's first paint,
 // which every replay starts with, is not written. After CreateForm.
 void RecordEvents(TForm& F);

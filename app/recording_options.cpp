@@ -1,15 +1,11 @@
 #include "app/recording_options.h"
 
 #include "app/recording.h"
-#include "game/game.h"
+#include "game/layout.h"
 #include "platform/files.h"
 
 #include <cstdio>
 #include <string>
-#include <string_view>
-
-const char RecordingUsage[] = "       tilewalk --record FILE [LEVEL]\n"
-                              "       tilewalk --play FILE\n";
 
 namespace {
 
@@ -23,38 +19,28 @@ int Refuse(const std::string& Why) {
 
 } // namespace
 
-std::optional<int> ReadRecordingOptions(int Argc, char** Argv) {
+int PrepareRecording(const TGameOptions& Options) {
   Mode = Neither;
-  if (Argc < 2)
-    return std::nullopt;
-  const std::string_view Option = Argv[1];
-  if (Option != "--record" && Option != "--play")
-    return std::nullopt;
-  const bool Record = Option == "--record";
-  if (Argc < 3 || Argc > (Record ? 4 : 3)) {
-    std::fprintf(stderr, "usage:%s", RecordingUsage + std::string_view("      ").size());
-    return 2;
-  }
+  const std::string Level = Options.Level.empty() ? "MainMap.map" : Options.Level;
   std::string Why;
-  if (Record) {
-    if (Argc == 4)
-      LevelFileName = Argv[3];
-    if (!StartRecording(Argv[2], LevelFileName, Why))
+  if (!Options.Record.empty()) {
+    if (!StartRecording(Options.Record, Level, Why))
       return Refuse(Why);
     Mode = Recording;
-  } else {
-    if (!LoadPlayback(Argv[2], LevelFileName, WindowWidth, WindowHeight, Why))
+  } else if (!Options.Play.empty()) {
+    if (!LoadPlayback(Options.Play, Level, WindowWidth, WindowHeight, Why))
       return Refuse(Why);
     Mode = Playing;
   }
   return 0;
 }
 
-void StartRecordingOptions(TForm& F) {
+bool StartRecordingOptions(TForm& F) {
   if (Mode == Recording)
     RecordEvents(F);
   else if (Mode == Playing)
     PlayOnForm(F, stdout);
+  return Mode != Neither;
 }
 
 int FinishRecordingOptions(int Status) {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -30,12 +31,6 @@ constexpr const char* EmptyPicture = "tilewalk-empty.png";
 constexpr const char* SolidPicture = "tilewalk-solid.bmp";
 constexpr const char* OtherBlockPicture = "tilewalk-block.bmp";
 
-std::string HexColor(TColor C) {
-  char S[8];
-  std::snprintf(S, sizeof S, "%02x%02x%02x", GetRValue(C), GetGValue(C), GetBValue(C));
-  return S;
-}
-
 void AppendBigEndian(std::string& Out, std::uint32_t V) {
   for (int Shift = 24; Shift >= 0; Shift -= 8)
     Out += char((V >> Shift) & 0xFF);
@@ -49,14 +44,45 @@ void AppendPngChunk(std::string& Out, const char* Type, const std::string& Data)
       Out, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(Body.data()), uInt(Body.size()))));
 }
 
-// A 50 x 50 PNG picture, every pixel clear.
-std::string ClearCellPng() {
-  constexpr int N = CellSize;
+// The Tiled project beside the map (Tiled 1.8's format): its folder, and the
+// command F5 runs on the map being edited, saved first. Tiled puts the map's
+// full path, quoted, for %mapfile; the game reads the pictures beside it.
+constexpr const char* ProjectText = R"({
+    "automappingRulesFile": "",
+    "commands": [
+        {
+            "arguments": "%mapfile",
+            "command": "tilewalk",
+            "enabled": true,
+            "name": "Play in tilewalk",
+            "saveBeforeExecute": true,
+            "shortcut": "F5",
+            "showOutput": true,
+            "workingDirectory": "%mappath"
+        }
+    ],
+    "extensionsPath": "extensions",
+    "folders": [
+        "."
+    ],
+    "objectTypesFile": "",
+    "propertyTypes": [
+    ]
+}
+)";
+
+// A W x H 8-bit RGBA PNG picture of Rgba (4 bytes a pixel, rows top to bottom).
+std::string EncodePng(int W, int H, const std::string& Rgba) {
   std::string Header;
-  AppendBigEndian(Header, N);
-  AppendBigEndian(Header, N);
-  Header += std::string("\x08\x06\x00\x00\x00", 5);     // 8-bit RGBA, no interlace
-  std::string Rows(std::size_t(N) * (1 + 4 * N), '\0'); // filter 0, all bytes 0
+  AppendBigEndian(Header, std::uint32_t(W));
+  AppendBigEndian(Header, std::uint32_t(H));
+  Header += std::string("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, no interlace
+  std::string Rows;
+  Rows.reserve(std::size_t(H) * (1 + 4 * std::size_t(W)));
+  for (int Y = 0; Y < H; ++Y) {
+    Rows += '\0'; // filter 0: the row as it is
+    Rows.append(Rgba, std::size_t(Y) * 4 * std::size_t(W), 4 * std::size_t(W));
+  }
   uLongf Size = compressBound(uLong(Rows.size()));
   std::string Packed(Size, '\0');
   compress(reinterpret_cast<Bytef*>(Packed.data()), &Size,
@@ -67,6 +93,27 @@ std::string ClearCellPng() {
   AppendPngChunk(Png, "IDAT", Packed);
   AppendPngChunk(Png, "IEND", "");
   return Png;
+}
+
+// A 50 x 50 PNG picture, every pixel clear.
+std::string ClearCellPng() {
+  return EncodePng(CellSize, CellSize, std::string(std::size_t(CellSize) * CellSize * 4, '\0'));
+}
+
+// Pic as a PNG picture, keyed as the game draws it: clear where its pixel is
+// its key colour (when it is transparent), opaque everywhere else.
+std::string KeyedPng(const TBitmap& Pic) {
+  std::string Rgba;
+  Rgba.reserve(std::size_t(Pic.Width()) * std::size_t(Pic.Height()) * 4);
+  for (std::uint32_t P : Pic.Pixels()) {
+    TColor C = TColor(P);
+    bool Keyed = Pic.Transparent && C == Pic.TransparentColor;
+    Rgba += char(GetRValue(C));
+    Rgba += char(GetGValue(C));
+    Rgba += char(GetBValue(C));
+    Rgba += char(Keyed ? 0 : 255);
+  }
+  return EncodePng(Pic.Width(), Pic.Height(), Rgba);
 }
 
 // A 50 x 50 picture: Fill, with a frame of Frame (or none when equal).
@@ -82,16 +129,13 @@ std::string CellPicture(TColor Fill, TColor Frame) {
   return std::string(Bytes.begin(), Bytes.end());
 }
 
-void AddImage(pugi::xml_node Tile, const std::string& Source, int W, int H,
-              std::optional<TColor> Key) {
+void AddImage(pugi::xml_node Tile, const std::string& Source, int W, int H) {
   pugi::xml_node Image = Tile.append_child("image");
   if (W > 0) {
     Image.append_attribute("width") = W;
     Image.append_attribute("height") = H;
   }
   Image.append_attribute("source") = Source.c_str();
-  if (Key)
-    Image.append_attribute("trans") = HexColor(*Key).c_str();
 }
 
 pugi::xml_node AddTile(pugi::xml_node Set, int Id, std::optional<int> Value) {
@@ -116,9 +160,28 @@ pugi::xml_node NewTileset(pugi::xml_node Parent, const char* Name, int TileCount
   return Set;
 }
 
-// The slot pictures beside the map, with their sizes and keys; a missing one
-// is still named, so the map shows it once it is drawn.
-std::string PictureTileset(const std::string& Folder, const std::vector<int>& Others) {
+// The picture tileset and the keyed copies of the slot pictures it names.
+struct TPictureTileset {
+  std::string Tsx;
+  std::vector<std::pair<std::string, std::string>> Copies; // file name beside the map, bytes
+};
+
+// The keyed copy of slot picture Source ("Data/Tree.bmp"): "tilewalk-tree.png".
+std::string KeyedCopyName(const std::string& Source) {
+  std::string Stem = Source.substr(Source.find_last_of('/') + 1);
+  Stem = Stem.substr(0, Stem.find_last_of('.'));
+  for (char& Ch : Stem)
+    Ch = char(std::tolower(static_cast<unsigned char>(Ch)));
+  return "tilewalk-" + Stem + ".png";
+}
+
+// The slot pictures beside the map, with their sizes. Tiled 1.8 keys no
+// tile of an image collection ("trans" is ignored there), so a picture the
+// game keys is named as a PNG copy with its key colour made clear; the
+// platform, drawn opaque, is named as it is. A missing one is still named,
+// so the map shows it once it is drawn.
+TPictureTileset PictureTileset(const std::string& Folder, const std::vector<int>& Others) {
+  TPictureTileset Out;
   pugi::xml_document Doc;
   pugi::xml_node Set = NewTileset(Doc, TiledPictureTileset, SlotCount + int(Others.size()));
   Set.prepend_attribute("tiledversion") = "1.8.2";
@@ -139,29 +202,31 @@ std::string PictureTileset(const std::string& Folder, const std::vector<int>& Ot
     std::string Source = SystemPath(TileSlots[S].FileName); // "Data/Tree.bmp"
     std::string Path = Folder + Source;
     if (!FileExists(Path)) {
-      AddImage(Tile, Source, 0, 0, std::nullopt);
+      AddImage(Tile, Source, 0, 0);
       continue;
     }
     TBitmap Pic;
     Pic.LoadFromFile(Path);
     KeyTilePicture(Pic, TileSlots[S].Transparent);
-    std::optional<TColor> Trans;
-    if (Pic.Transparent && Pic.TransparentColor != clNone)
-      Trans = Pic.TransparentColor;
-    AddImage(Tile, Source, Pic.Width(), Pic.Height(), Trans);
+    if (Pic.Transparent) {
+      std::string Copy = KeyedCopyName(Source);
+      Out.Copies.emplace_back(Copy, KeyedPng(Pic));
+      AddImage(Tile, Copy, Pic.Width(), Pic.Height());
+    } else {
+      AddImage(Tile, Source, Pic.Width(), Pic.Height());
+    }
     if (!OffsetSet) {
       OffsetY = Pic.Height() - CellSize;
       OffsetSet = true;
     }
   }
-  AddImage(AddTile(Set, SlotCount - 1, std::nullopt), EmptyPicture, CellSize, CellSize,
-           std::nullopt);
+  AddImage(AddTile(Set, SlotCount - 1, std::nullopt), EmptyPicture, CellSize, CellSize);
   for (std::size_t I = 0; I < Others.size(); ++I)
-    AddImage(AddTile(Set, SlotCount + int(I), Others[I]), EmptyPicture, CellSize, CellSize,
-             std::nullopt);
-  std::ostringstream Out;
-  Doc.save(Out, " ", pugi::format_default, pugi::encoding_utf8);
-  return Out.str();
+    AddImage(AddTile(Set, SlotCount + int(I), Others[I]), EmptyPicture, CellSize, CellSize);
+  std::ostringstream Tsx;
+  Doc.save(Tsx, " ", pugi::format_default, pugi::encoding_utf8);
+  Out.Tsx = Tsx.str();
+  return Out;
 }
 
 // The values of Layer that Known leaves out, each once, in order.
@@ -236,10 +301,9 @@ void WriteTiledMap(const TMap& M, const std::string& OutName) {
   External.append_attribute("source") = TiledTilesetFile;
   pugi::xml_node Blocks = NewTileset(Map, TiledBlockTileset, 1 + int(OtherBlocks.size()));
   Blocks.prepend_attribute("firstgid") = BlockFirst;
-  AddImage(AddTile(Blocks, 0, 1), SolidPicture, CellSize, CellSize, std::nullopt);
+  AddImage(AddTile(Blocks, 0, 1), SolidPicture, CellSize, CellSize);
   for (std::size_t I = 0; I < OtherBlocks.size(); ++I)
-    AddImage(AddTile(Blocks, 1 + int(I), OtherBlocks[I]), OtherBlockPicture, CellSize, CellSize,
-             std::nullopt);
+    AddImage(AddTile(Blocks, 1 + int(I), OtherBlocks[I]), OtherBlockPicture, CellSize, CellSize);
 
   AddLayer(Map, 1, TiledPictureLayer, Cols, Rows,
            LayerCsv(M.Pics, Rows,
@@ -265,11 +329,16 @@ void WriteTiledMap(const TMap& M, const std::string& OutName) {
   std::ostringstream Out;
   Doc.save(Out, " ", pugi::format_default, pugi::encoding_utf8);
   // The tileset reads the slot pictures, so a broken one fails before anything is written.
-  std::string Tileset = PictureTileset(Folder, OtherPics);
+  TPictureTileset Tileset = PictureTileset(Folder, OtherPics);
   WriteWholeFile(SystemPath(OutName), Out.str());
-  WriteWholeFile(Folder + TiledTilesetFile, Tileset);
-  WriteWholeFile(Folder + EmptyPicture, ClearCellPng());
-  WriteWholeFile(Folder + SolidPicture, CellPicture(RGBColor(64, 64, 64), RGBColor(0, 0, 0)));
-  WriteWholeFile(Folder + OtherBlockPicture,
-                 CellPicture(RGBColor(255, 160, 0), RGBColor(128, 64, 0)));
+  // The files the export names for itself replace what is at their names;
+  // the keyed copies are made anew each time, so they follow the pictures.
+  ReplaceWholeFile(Folder + TiledTilesetFile, Tileset.Tsx);
+  for (const auto& [Name, Bytes] : Tileset.Copies)
+    ReplaceWholeFile(Folder + Name, Bytes);
+  ReplaceWholeFile(Folder + TiledProjectFile, ProjectText);
+  ReplaceWholeFile(Folder + EmptyPicture, ClearCellPng());
+  ReplaceWholeFile(Folder + SolidPicture, CellPicture(RGBColor(64, 64, 64), RGBColor(0, 0, 0)));
+  ReplaceWholeFile(Folder + OtherBlockPicture,
+                   CellPicture(RGBColor(255, 160, 0), RGBColor(128, 64, 0)));
 }

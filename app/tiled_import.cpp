@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -28,12 +30,28 @@ constexpr std::size_t MaxTilesets = 64;
 // Tiled keeps a tile's flips and rotation in the top bits of its global id.
 constexpr std::uint32_t FlipBits = 0xF0000000u;
 
-struct TTileset {
+// A tileset's own content, shared by every reference to its file.
+struct TTilesetBody {
   std::string Name;
+  bool Collection = true;      // tiles listed one by one (no tileset image)
+  std::uint32_t TileCount = 0; // for a tileset image: ids 0 to TileCount - 1
+  // Listed tiles and their level values, by id, each id once (the last one
+  // listed): a sorted list, as a tileset may list a million tiles.
+  std::vector<std::pair<std::uint32_t, int>> Tiles;
+};
+
+struct TTileset {
   std::uint32_t FirstGid = 0;
-  bool Collection = true;             // tiles listed one by one (no tileset image)
-  std::uint32_t TileCount = 0;        // for a tileset image: ids 0 to TileCount - 1
-  std::map<std::uint32_t, int> Tiles; // listed tiles and their level values
+  std::shared_ptr<const TTilesetBody> Body;
+};
+
+// Notes for the layers the game leaves out: the first few in full, then one
+// line for the rest, as a 16 MiB map may hold five million empty layers.
+constexpr std::size_t ShownIgnoredLayers = 10;
+
+struct TIgnoredLayers {
+  std::vector<std::string>& Warnings;
+  std::size_t Count = 0;
 };
 
 struct TTileLayer {
@@ -63,6 +81,8 @@ long long ParseNumber(std::string_view S, const std::string& What) {
   const char* First = S.data();
   const char* Last = S.data() + S.size();
   auto [End, Ec] = std::from_chars(First, Last, V);
+  if (!S.empty() && Ec == std::errc::result_out_of_range && End == Last)
+    Fail(What + " is out of range: " + Quoted(std::string(S.substr(0, 40))));
   if (S.empty() || Ec != std::errc() || End != Last)
     Fail(What + " is not a whole number: " + Quoted(std::string(S.substr(0, 40))));
   return V;
@@ -138,7 +158,8 @@ std::vector<std::uint8_t> DecodeBase64(std::string_view Text, const std::string&
 }
 
 // Inflates In (zlib or gzip, as Gzip says) into exactly Expected bytes; a
-// stream that holds more or fewer is refused rather than cut or padded.
+// stream that holds more or fewer is refused rather than cut or padded, and
+// so is anything after the stream's end (a second gzip member included).
 std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& In, bool Gzip,
                                   std::size_t Expected, const std::string& Layer) {
   z_stream S{};
@@ -153,12 +174,19 @@ std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& In, bool Gzip
   while (Rc == Z_OK && S.avail_out > 0)
     Rc = inflate(&S, Z_NO_FLUSH);
   std::size_t Got = S.total_out;
+  std::size_t After = S.avail_in;
   inflateEnd(&S);
-  std::string Kind = Gzip ? "gzip" : "zlib";
-  if (Rc != Z_STREAM_END && S.avail_out > 0)
-    Fail("layer " + Quoted(Layer) + ": its " + Kind + " data is broken or cut short");
-  if (Got != Expected)
-    Fail("layer " + Quoted(Layer) + ": its " + Kind + " data holds more tiles than the map");
+  std::string What = "layer " + Quoted(Layer) + ": its " + (Gzip ? "gzip" : "zlib") + " data";
+  if (Got > Expected)
+    Fail(What + " holds more tiles than the map");
+  if (Rc != Z_STREAM_END)
+    Fail(What + " is broken or cut short");
+  if (Got < Expected)
+    Fail(What + " holds fewer tiles than the map (" + std::to_string(Got / 4) + " of " +
+         std::to_string(Expected / 4) + ")");
+  if (After > 0)
+    Fail(What + " goes on for " + std::to_string(After) + (After == 1 ? " byte" : " bytes") +
+         " after its end");
   Out.resize(Expected);
   return Out;
 }
@@ -239,7 +267,20 @@ std::optional<int> XmlValueProperty(const pugi::xml_node& Tile, const std::strin
   return std::nullopt;
 }
 
-void ReadXmlTileset(TTileset& T, const pugi::xml_node& N) {
+// Sorts T's tiles by id, keeping the last one listed of each id.
+void SortTiles(TTilesetBody& T) {
+  std::stable_sort(T.Tiles.begin(), T.Tiles.end(),
+                   [](const auto& A, const auto& B) { return A.first < B.first; });
+  std::size_t Kept = 0;
+  for (std::size_t I = 0; I < T.Tiles.size(); ++I) {
+    if (Kept > 0 && T.Tiles[Kept - 1].first == T.Tiles[I].first)
+      --Kept;
+    T.Tiles[Kept++] = T.Tiles[I];
+  }
+  T.Tiles.resize(Kept);
+}
+
+void ReadXmlTileset(TTilesetBody& T, const pugi::xml_node& N) {
   T.Name = N.attribute("name").value();
   std::string What = "tileset " + Quoted(T.Name);
   T.Collection = !N.child("image");
@@ -249,45 +290,66 @@ void ReadXmlTileset(TTileset& T, const pugi::xml_node& N) {
     std::string TileWhat = What + " tile " + std::to_string(Id);
     std::optional<int> V = XmlValueProperty(Tile, TileWhat);
     if (V || T.Collection)
-      T.Tiles[Id] = V ? *V : LevelValue(Id, TileWhat);
+      T.Tiles.emplace_back(Id, V ? *V : LevelValue(Id, TileWhat));
   }
+  SortTiles(T);
 }
 
-void ReadJsonTileset(TTileset& T, const json& J);
+void ReadJsonTileset(TTilesetBody& T, const json& J);
 
-// An external tileset: TSX, or Tiled's JSON when it starts with '{'.
-void ParseExternalTileset(TTileset& T, const std::string& Source,
-                          const TTiledFileReader& ReadFile) {
-  std::optional<std::string> Text = ReadFile(Source);
-  if (!Text)
-    Fail("tileset file " + Quoted(Source) + " not found");
-  std::size_t First = Text->find_first_not_of(" \t\r\n");
-  if (First != std::string::npos && (*Text)[First] == '{') {
-    json J = json::parse(*Text, nullptr, false);
+// An external tileset's Text: TSX, or Tiled's JSON when it starts with '{'.
+void ParseExternalTileset(TTilesetBody& T, const std::string& Text, const std::string& Source) {
+  std::size_t First = Text.find_first_not_of(" \t\r\n");
+  if (First != std::string::npos && Text[First] == '{') {
+    json J = json::parse(Text, nullptr, false);
     if (J.is_discarded() || !J.is_object())
       Fail("tileset file " + Quoted(Source) + " is not valid JSON");
     ReadJsonTileset(T, J);
     return;
   }
-  pugi::xml_document Doc = ParseXml(*Text, "tileset file " + Quoted(Source));
+  pugi::xml_document Doc = ParseXml(Text, "tileset file " + Quoted(Source));
   pugi::xml_node N = Doc.child("tileset");
   if (!N)
     Fail("tileset file " + Quoted(Source) + " holds no <tileset>");
   ReadXmlTileset(T, N);
 }
 
-// The same, each file read and parsed once however often a map names it.
-void ReadExternalTileset(TTileset& T, const std::string& Source, const TTiledFileReader& ReadFile,
-                         std::map<std::string, TTileset>& Parsed) {
-  auto It = Parsed.find(Source);
-  if (It == Parsed.end()) {
-    TTileset Fresh;
-    ParseExternalTileset(Fresh, Source, ReadFile);
-    It = Parsed.emplace(Source, std::move(Fresh)).first;
+// The external tilesets one map has pulled in, by the file they came from.
+struct TTilesetFiles {
+  const TTiledFileOpener& Open;
+  std::map<std::string, std::shared_ptr<const TTilesetBody>> ByFile;
+  std::size_t Bytes = 0; // read so far
+};
+
+// The tileset file Source into T: each file read and parsed once however
+// often and however spelt a map names it, and shared by every reference.
+void ReadExternalTileset(TTileset& T, const std::string& Source, TTilesetFiles& Files) {
+  std::optional<TTiledFile> File = Files.Open(Source);
+  if (!File)
+    Fail("tileset file " + Quoted(Source) + " not found");
+  std::shared_ptr<const TTilesetBody>& Body = Files.ByFile[File->Key];
+  if (!Body) {
+    std::string Text = File->Read();
+    if (Text.size() > MaxTiledFileSize)
+      Fail("tileset file " + Quoted(Source) + " is larger than " +
+           std::to_string(MaxTiledFileSize >> 20) + " MiB");
+    Files.Bytes += Text.size();
+    if (Files.Bytes > MaxTiledTilesetBytes)
+      Fail("tileset file " + Quoted(Source) + ": the map's tilesets come to more than " +
+           std::to_string(MaxTiledTilesetBytes >> 20) + " MiB");
+    auto Fresh = std::make_shared<TTilesetBody>();
+    ParseExternalTileset(*Fresh, Text, Source);
+    Body = std::move(Fresh);
   }
-  std::uint32_t FirstGid = T.FirstGid;
-  T = It->second;
-  T.FirstGid = FirstGid;
+  T.Body = Body;
+}
+
+// An embedded tileset, read by Read into a body of its own.
+template <class F>
+std::shared_ptr<const TTilesetBody> EmbeddedTileset(F&& Read) {
+  auto Body = std::make_shared<TTilesetBody>();
+  Read(*Body);
+  return Body;
 }
 
 std::vector<std::uint32_t> XmlLayerData(const pugi::xml_node& Data, std::size_t Cells,
@@ -315,27 +377,59 @@ std::vector<std::uint32_t> XmlLayerData(const pugi::xml_node& Data, std::size_t 
   return Gids;
 }
 
+// The way thousands are written in a note: 5,592,317.
+std::string Grouped(std::size_t N) {
+  std::string Digits = std::to_string(N), S;
+  for (std::size_t I = 0; I < Digits.size(); ++I) {
+    if (I > 0 && (Digits.size() - I) % 3 == 0)
+      S += ',';
+    S += Digits[I];
+  }
+  return S;
+}
+
+// Notes the layer Name of kind Kind ("tile", "object", ...) left out.
+void NoteIgnored(TIgnoredLayers& Ignored, const std::string& Kind, const std::string& Name) {
+  if (Ignored.Count++ < ShownIgnoredLayers)
+    Ignored.Warnings.push_back("ignored " + Kind + " layer " + Quoted(Name) +
+                               " (the game reads only the tile layers \"pictures\" and " +
+                               "\"blocks\")");
+}
+
+// The one line for the ignored layers past the first few.
+void FinishIgnored(const TIgnoredLayers& Ignored) {
+  if (Ignored.Count > ShownIgnoredLayers) {
+    std::size_t More = Ignored.Count - ShownIgnoredLayers;
+    Ignored.Warnings.push_back("and " + Grouped(More) + " more ignored " +
+                               (More == 1 ? "layer" : "layers"));
+  }
+}
+
+// True when the game reads the layer Name of kind Kind.
+bool IsWantedLayer(const std::string& Name, const std::string& Kind) {
+  return Kind == "tile" && (Name == TiledPictureLayer || Name == TiledBlockLayer);
+}
+
 // Keeps the tile layer when the game reads it; a note for any other. A
 // second layer of one name is refused before its data is decoded.
 bool WantedLayer(const TTiledMap& T, const std::string& Name, const char* Kind,
-                 std::vector<std::string>& Warnings) {
-  if (std::string(Kind) == "tile" && (Name == TiledPictureLayer || Name == TiledBlockLayer)) {
+                 TIgnoredLayers& Ignored) {
+  if (IsWantedLayer(Name, Kind)) {
     for (const TTileLayer& L : T.Layers)
       if (L.Name == Name)
         Fail("the map has two tile layers named " + Quoted(Name));
     return true;
   }
-  Warnings.push_back("ignored " + std::string(Kind) + " layer " + Quoted(Name) +
-                     " (the game reads only the tile layers \"pictures\" and \"blocks\")");
+  NoteIgnored(Ignored, Kind, Name);
   return false;
 }
 
 void CheckHeader(const TTiledMap& T);
 
-void AddTileset(TTiledMap& T, TTileset Set) {
+// Refuses one more tileset past the most a map may list, before it is read.
+void CheckTilesetCount(const TTiledMap& T) {
   if (T.Tilesets.size() == MaxTilesets)
     Fail("the map lists more than " + std::to_string(MaxTilesets) + " tilesets");
-  T.Tilesets.push_back(std::move(Set));
 }
 
 // Takes the map's size attributes through Number (0 when absent) and checks
@@ -350,8 +444,7 @@ std::size_t ReadSizes(TTiledMap& T, const std::function<long long(const char*)>&
   return std::size_t(T.Width * T.Height);
 }
 
-TTiledMap ReadTmx(const std::string& Text, const TTiledFileReader& ReadFile,
-                  std::vector<std::string>& Warnings) {
+TTiledMap ReadTmx(const std::string& Text, TTilesetFiles& Files, TIgnoredLayers& Ignored) {
   pugi::xml_document Doc = ParseXml(Text, "the map");
   pugi::xml_node Map = Doc.child("map");
   if (!Map)
@@ -360,27 +453,27 @@ TTiledMap ReadTmx(const std::string& Text, const TTiledFileReader& ReadFile,
   T.Orientation = Map.attribute("orientation").as_string("orthogonal");
   std::size_t Cells =
       ReadSizes(T, [&Map](const char* Key) { return XmlNumber(Map, Key, 0, "map"); });
-  std::map<std::string, TTileset> Parsed;
   for (pugi::xml_node N : Map.children()) {
     std::string Kind = N.name();
     std::string Name = N.attribute("name").value();
     if (Kind == "tileset") {
+      CheckTilesetCount(T);
       TTileset Set;
       Set.FirstGid = TileNumber(XmlNumber(N, "firstgid", 0, "tileset"), "tileset first id");
       if (N.attribute("source"))
-        ReadExternalTileset(Set, N.attribute("source").value(), ReadFile, Parsed);
+        ReadExternalTileset(Set, N.attribute("source").value(), Files);
       else
-        ReadXmlTileset(Set, N);
-      AddTileset(T, std::move(Set));
+        Set.Body = EmbeddedTileset([&N](TTilesetBody& B) { ReadXmlTileset(B, N); });
+      T.Tilesets.push_back(std::move(Set));
     } else if (Kind == "layer") {
-      if (WantedLayer(T, Name, "tile", Warnings))
+      if (WantedLayer(T, Name, "tile", Ignored))
         T.Layers.push_back({Name, XmlLayerData(N.child("data"), Cells, Name)});
     } else if (Kind == "objectgroup") {
-      WantedLayer(T, Name, "object", Warnings);
+      WantedLayer(T, Name, "object", Ignored);
     } else if (Kind == "imagelayer") {
-      WantedLayer(T, Name, "image", Warnings);
+      WantedLayer(T, Name, "image", Ignored);
     } else if (Kind == "group") {
-      WantedLayer(T, Name, "group", Warnings);
+      WantedLayer(T, Name, "group", Ignored);
     }
   }
   return T;
@@ -388,12 +481,20 @@ TTiledMap ReadTmx(const std::string& Text, const TTiledFileReader& ReadFile,
 
 // ---- JSON ------------------------------------------------------------------------
 
+// The whole number V, named What; one from 2^63 to 2^64 - 1 (which the JSON
+// reader keeps unsigned) is out of range, as it is in TMX.
+long long JsonWhole(const json& V, const std::string& What) {
+  if (V.is_number_unsigned() && V.get<std::uint64_t>() > std::uint64_t(INT64_MAX))
+    Fail(What + " is out of range: " + Quoted(V.dump()));
+  return V.get<long long>();
+}
+
 long long JsonNumber(const json& J, const char* Key, long long Default, const std::string& What) {
   auto It = J.find(Key);
   if (It == J.end())
     return Default;
   if (It->is_number_integer())
-    return It->get<long long>();
+    return JsonWhole(*It, What + " " + Key);
   if (It->is_boolean())
     return It->get<bool>() ? 1 : 0;
   Fail(What + " " + Key + " is not a whole number");
@@ -404,7 +505,7 @@ std::string JsonString(const json& J, const char* Key) {
   return It != J.end() && It->is_string() ? It->get<std::string>() : std::string();
 }
 
-void ReadJsonTileset(TTileset& T, const json& J) {
+void ReadJsonTileset(TTilesetBody& T, const json& J) {
   T.Name = JsonString(J, "name");
   std::string What = "tileset " + Quoted(T.Name);
   T.Collection = !J.contains("image");
@@ -412,6 +513,7 @@ void ReadJsonTileset(TTileset& T, const json& J) {
   auto Tiles = J.find("tiles");
   if (Tiles == J.end() || !Tiles->is_array())
     return;
+  T.Tiles.reserve(Tiles->size());
   for (const json& Tile : *Tiles) {
     if (!Tile.is_object())
       Fail(What + " lists a tile that is not an object");
@@ -424,8 +526,9 @@ void ReadJsonTileset(TTileset& T, const json& J) {
         if (P.is_object() && JsonString(P, "name") == TiledValueProperty)
           V = LevelValue(JsonNumber(P, "value", 0, TileWhat), TileWhat);
     if (V || T.Collection)
-      T.Tiles[Id] = V ? *V : LevelValue(Id, TileWhat);
+      T.Tiles.emplace_back(Id, V ? *V : LevelValue(Id, TileWhat));
   }
+  SortTiles(T);
 }
 
 std::vector<std::uint32_t> JsonLayerData(const json& L, std::size_t Cells,
@@ -447,14 +550,68 @@ std::vector<std::uint32_t> JsonLayerData(const json& L, std::size_t Cells,
   for (const json& G : *Data) {
     if (!G.is_number_integer())
       Fail("layer " + Quoted(Layer) + ": a tile is not a whole number");
-    Gids.push_back(TileNumber(G.get<long long>(), "layer " + Quoted(Layer) + " tile"));
+    Gids.push_back(TileNumber(JsonWhole(G, "layer " + Quoted(Layer) + ": a tile"),
+                              "layer " + Quoted(Layer) + " tile"));
   }
   return Gids;
 }
 
-TTiledMap ReadTmj(const std::string& Text, const TTiledFileReader& ReadFile,
-                  std::vector<std::string>& Warnings) {
-  json J = json::parse(Text, nullptr, false);
+// The kind of a JSON layer of type Type, as the notes name it.
+const char* JsonLayerKind(const std::string& Type) {
+  if (Type == "tilelayer")
+    return "tile";
+  if (Type == "objectgroup")
+    return "object";
+  if (Type == "imagelayer")
+    return "image";
+  return "group";
+}
+
+// Keys of the map and of its layers the import reads; the parser drops the
+// rest as it goes.
+bool ReadMapKey(const std::string& Key) {
+  for (const char* K : {"orientation", "infinite", "width", "height", "tilewidth", "tileheight",
+                        "tilesets", "layers"})
+    if (Key == K)
+      return true;
+  return false;
+}
+bool ReadLayerKey(const std::string& Key) {
+  for (const char* K : {"type", "name", "data", "chunks", "compression"})
+    if (Key == K)
+      return true;
+  return false;
+}
+
+// Parses the map Text, leaving out, as soon as each is parsed, every layer
+// the game does not read (with its note), so a map of millions of empty
+// layers never stands whole in memory.
+json ParseJsonMap(const std::string& Text, TIgnoredLayers& Ignored) {
+  std::string MapKey; // the map's key whose value is being parsed
+  auto Keep = [&](int Depth, json::parse_event_t Event, json& Parsed) {
+    if (Event == json::parse_event_t::key && Depth == 1) {
+      MapKey = Parsed.get<std::string>();
+      return ReadMapKey(MapKey);
+    }
+    if (MapKey != "layers")
+      return true;
+    if (Event == json::parse_event_t::key && Depth == 3)
+      return ReadLayerKey(Parsed.get<std::string>());
+    if (Event == json::parse_event_t::object_end && Depth == 2) {
+      std::string Kind = JsonLayerKind(JsonString(Parsed, "type"));
+      std::string Name = JsonString(Parsed, "name");
+      if (IsWantedLayer(Name, Kind))
+        return true;
+      NoteIgnored(Ignored, Kind, Name);
+      return false;
+    }
+    return true;
+  };
+  return json::parse(Text, Keep, false);
+}
+
+TTiledMap ReadTmj(const std::string& Text, TTilesetFiles& Files, TIgnoredLayers& Ignored) {
+  json J = ParseJsonMap(Text, Ignored);
   if (J.is_discarded())
     Fail("the map is not valid JSON");
   if (!J.is_object())
@@ -463,37 +620,30 @@ TTiledMap ReadTmj(const std::string& Text, const TTiledFileReader& ReadFile,
   if (J.contains("orientation"))
     T.Orientation = JsonString(J, "orientation");
   std::size_t Cells = ReadSizes(T, [&J](const char* Key) { return JsonNumber(J, Key, 0, "map"); });
-  std::map<std::string, TTileset> Parsed;
   auto Sets = J.find("tilesets");
   if (Sets != J.end() && Sets->is_array())
     for (const json& S : *Sets) {
       if (!S.is_object())
         Fail("the map lists a tileset that is not an object");
+      CheckTilesetCount(T);
       TTileset Set;
       Set.FirstGid = TileNumber(JsonNumber(S, "firstgid", 0, "tileset"), "tileset first id");
       if (S.contains("source"))
-        ReadExternalTileset(Set, JsonString(S, "source"), ReadFile, Parsed);
+        ReadExternalTileset(Set, JsonString(S, "source"), Files);
       else
-        ReadJsonTileset(Set, S);
-      AddTileset(T, std::move(Set));
+        Set.Body = EmbeddedTileset([&S](TTilesetBody& B) { ReadJsonTileset(B, S); });
+      T.Tilesets.push_back(std::move(Set));
     }
+  // The parse kept only the layers the game reads (and anything that is no
+  // layer at all).
   auto Layers = J.find("layers");
   if (Layers != J.end() && Layers->is_array())
     for (const json& L : *Layers) {
       if (!L.is_object())
         Fail("the map lists a layer that is not an object");
-      std::string Type = JsonString(L, "type");
       std::string Name = JsonString(L, "name");
-      if (Type == "tilelayer") {
-        if (WantedLayer(T, Name, "tile", Warnings))
-          T.Layers.push_back({Name, JsonLayerData(L, Cells, Name)});
-      } else if (Type == "objectgroup") {
-        WantedLayer(T, Name, "object", Warnings);
-      } else if (Type == "imagelayer") {
-        WantedLayer(T, Name, "image", Warnings);
-      } else {
-        WantedLayer(T, Name, "group", Warnings);
-      }
+      if (WantedLayer(T, Name, "tile", Ignored))
+        T.Layers.push_back({Name, JsonLayerData(L, Cells, Name)});
     }
   return T;
 }
@@ -533,14 +683,16 @@ int CellValue(const TTiledMap& T, std::uint32_t Gid, const std::string& Layer, c
       Set = &S;
   if (!Set)
     Fail(Where + "tile " + std::to_string(Gid) + " belongs to no tileset");
-  if (Set->Name != Tileset)
-    Fail(Where + "a tile of the tileset " + Quoted(Set->Name) + "; this layer takes tiles of " +
+  const TTilesetBody& Body = *Set->Body;
+  if (Body.Name != Tileset)
+    Fail(Where + "a tile of the tileset " + Quoted(Body.Name) + "; this layer takes tiles of " +
          Quoted(Tileset) + " only");
   std::uint32_t Id = Gid - Set->FirstGid;
-  auto It = Set->Tiles.find(Id);
-  if (It != Set->Tiles.end())
+  auto It = std::lower_bound(Body.Tiles.begin(), Body.Tiles.end(), Id,
+                             [](const auto& Tile, std::uint32_t V) { return Tile.first < V; });
+  if (It != Body.Tiles.end() && It->first == Id)
     return It->second;
-  if (Set->Collection || Id >= Set->TileCount)
+  if (Body.Collection || Id >= Body.TileCount)
     Fail(Where + "tile " + std::to_string(Id) + " is not in the tileset " + Quoted(Tileset));
   return LevelValue(Id, Where + "tile " + std::to_string(Id));
 }
@@ -570,9 +722,12 @@ std::string ReadWhole(const std::string& Name) {
 
 } // namespace
 
-void ReadTiledMap(TMap& M, const std::string& Text, bool Json, const TTiledFileReader& ReadFile,
-                  std::vector<std::string>& Warnings) {
-  TTiledMap T = Json ? ReadTmj(Text, ReadFile, Warnings) : ReadTmx(Text, ReadFile, Warnings);
+void ReadTiledMapFrom(TMap& M, const std::string& Text, bool Json, const TTiledFileOpener& Open,
+                      std::vector<std::string>& Warnings) {
+  TTilesetFiles Files{Open, {}, 0};
+  TIgnoredLayers Ignored{Warnings, 0};
+  TTiledMap T = Json ? ReadTmj(Text, Files, Ignored) : ReadTmx(Text, Files, Ignored);
+  FinishIgnored(Ignored);
   TMap Level;
   InitMap(Level, int(T.Width), int(T.Height));
   FillLayer(Level.Pics, T, TiledPictureLayer, TiledPictureTileset, -1);
@@ -580,14 +735,25 @@ void ReadTiledMap(TMap& M, const std::string& Text, bool Json, const TTiledFileR
   M = std::move(Level);
 }
 
+void ReadTiledMap(TMap& M, const std::string& Text, bool Json, const TTiledFileReader& ReadFile,
+                  std::vector<std::string>& Warnings) {
+  // Names that differ only in spelling ("./a.tsx", "a.tsx") are one file.
+  auto Open = [&ReadFile](const std::string& Name) -> std::optional<TTiledFile> {
+    std::optional<std::string> Bytes = ReadFile(Name);
+    if (!Bytes)
+      return std::nullopt;
+    auto Held = std::make_shared<std::string>(std::move(*Bytes));
+    return TTiledFile{std::filesystem::path(Name).lexically_normal().generic_string(),
+                      [Held] { return std::move(*Held); }};
+  };
+  ReadTiledMapFrom(M, Text, Json, Open, Warnings);
+}
+
 void LoadTiledMap(TMap& M, const std::string& FileName, std::vector<std::string>& Warnings) {
   std::string Text = ReadWhole(FileName);
   std::string Folder = FolderOf(FileName);
-  auto ReadFile = [&Folder](const std::string& Name) -> std::optional<std::string> {
-    std::string Path = !Name.empty() && Name[0] == '/' ? Name : Folder + Name;
-    if (!FileExists(SystemPath(Path)))
-      return std::nullopt;
-    return ReadWhole(Path);
+  auto Open = [&Folder](const std::string& Name) {
+    return OpenTiledFile(SystemPath(!Name.empty() && Name[0] == '/' ? Name : Folder + Name));
   };
-  ReadTiledMap(M, Text, IsTiledJsonName(FileName), ReadFile, Warnings);
+  ReadTiledMapFrom(M, Text, IsTiledJsonName(FileName), Open, Warnings);
 }

@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr const char* Usage = "usage: tilewalk-level FILE [--picture OUT.bmp]\n";
+// Every option, as the man page's synopsis lists them.
+constexpr const char* Usage = "usage: tilewalk-level FILE [--picture OUT.bmp] [--to-tiled OUT.tmx] "
+                              "[--to-map OUT.map] | FILE --check | --version\n";
 
 // Appends Layer row by row, each row's cells from column 0 on.
 void AppendLayer(std::string& Out, const TLayer& Layer) {

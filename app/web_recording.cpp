@@ -1,7 +1,6 @@
 #include "app/web_recording.h"
 
 #include "app/recording.h"
-#include "game/game.h"
 
 #include <emscripten.h>
 
@@ -13,7 +12,7 @@ void StartPageRecording(TForm& F) {
   if (!Asked)
     return;
   std::string Why;
-  if (!StartRecording(PageRecordingFile, LevelFileName, Why)) {
+  if (!StartRecording(PageRecordingFile, "MainMap.map", Why)) {
     Application.ShowError("The game is not recorded: " + Why);
     return;
   }

@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 scripts/deps.sh "${BENCH_PACKAGES[@]}"
+scripts/web_test_deps.sh # the browser and its driver
 log=build/web-bench-build.log
 mkdir -p build
 {

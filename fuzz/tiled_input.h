@@ -1,12 +1,14 @@
 // How the Tiled import's fuzz target reads one input, shared with the test
 // that replays its corpus: the first byte picks the format (odd: JSON,
 // otherwise TMX), and the rest is both the map and the external tileset
-// "tilewalk.tsx", so the tileset readers see the same bytes.
+// "tilewalk.tsx" (however spelt: "./tilewalk.tsx" too), so the tileset
+// readers see the same bytes.
 #pragma once
 
 #include "app/tiled.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +22,7 @@ inline void ReadTiledInput(TMap& M, std::string_view Bytes) {
   ReadTiledMap(
       M, Text, Json,
       [&Text](const std::string& Name) -> std::optional<std::string> {
-        if (Name == TiledTilesetFile)
+        if (std::filesystem::path(Name).lexically_normal() == TiledTilesetFile)
           return Text;
         return std::nullopt;
       },

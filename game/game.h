@@ -10,6 +10,7 @@
 #include "platform/forms.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,15 +53,31 @@ extern std::array<TTile, TileSlotCount> TileSet; // tile slots 0 to 4; slot 4 ne
 extern std::unique_ptr<TBitmap> BG;              // the composed background of the view, 800 x 400
 extern int ViewLastCol;                          // last view column index, 15
 extern int ViewLastRow;                          // last view row index, 7
-extern std::string LevelFileName; // the level start-up reads: "MainMap.map", or the command line's
 
+// Reads a level into M (whose layers are empty), raising as LoadMap does.
+using TLevelReader = std::function<void(TMap& M)>;
+// Start-up stage 9 reads the level through this: ReadMainMap unless the
+// program entry sets another (a level named on the command line).
+extern TLevelReader LevelReader;
+
+// Reads the level file "MainMap.map" from the working folder with LoadMap.
+void ReadMainMap(TMap& M);
 // Stores Kind in T, then loads its picture with LoadTileImage.
 void LoadTile(TTile& T, const std::string& FileName, bool Transparent, int Kind);
 // Loads tile slots 0 to 3 from their pictures (TileSlots).
 void LoadTiles();
-// Puts the level, the tiles, BG, the view and LevelFileName back to their
+// Puts the level, the tiles, BG, the view and LevelReader back to their
 // program-start values.
 void ResetLevel();
+
+// ---- Level read anew (reload.cpp) -----------------------------------------------
+
+// Reads the level again through LevelReader and plays it as if just started:
+// the view stays on its screen when the new level still has that column,
+// otherwise it goes back to the first; the hero and the marker get their
+// start-up values again, and BG is composed anew. Raises what LevelReader
+// raises, with the level played so far left as it was.
+void ReloadLevel();
 
 // ---- Hero (hero.cpp) -------------------------------------------------------------
 
@@ -71,6 +88,9 @@ extern int HeroDir;    // strip slot drawn: 1 walking left, 3 right
 extern int DrawnSlot;  // slot the last frame drew the hero from, 0 when it drew none
 extern int DrawnFrame; // frame index the last frame drew
 
+// Gives the hero and its walk their start values (start-up stage 4): facing
+// right, GoLeft, at (0, 0), its target where it stands.
+void StartHero();
 // Loads the four hero strips into slots 1 to 4 (StripSlots).
 void LoadHeroSprites();
 // Puts the strips and the hero's variables back to their program-start values.
@@ -99,5 +119,7 @@ extern int MarkY;                       // window Y of the last left press
 
 // Makes the marker: white, a black cross through pixel (12, 12).
 void MakeMarker();
+// Puts the marker out of sight (start-up stage 2): at (-25, -25).
+void HideMarker();
 // Releases the marker and puts the last press back to (0, 0).
 void ResetMouse();

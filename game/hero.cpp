@@ -13,6 +13,14 @@ void LoadHeroSprites() {
                HeroSize);
 }
 
+void StartHero() {
+  HeroDir = WalkRightStrip;
+  GoLeft = true;
+  HeroX = 0;
+  HeroY = 0;
+  TargetX = HeroX;
+}
+
 void ResetHero() {
   for (TSprite& S : HeroSprites)
     S = TSprite{};

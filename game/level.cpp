@@ -7,7 +7,11 @@ std::array<TTile, TileSlotCount> TileSet;
 std::unique_ptr<TBitmap> BG;
 int ViewLastCol = 0;
 int ViewLastRow = 0;
-std::string LevelFileName = "MainMap.map";
+TLevelReader LevelReader = ReadMainMap;
+
+void ReadMainMap(TMap& M) {
+  LoadMap(M, "MainMap.map");
+}
 
 void LoadTile(TTile& T, const std::string& FileName, bool Transparent, int Kind) {
   // Kind is kept even when the picture turns out to be missing.
@@ -28,7 +32,7 @@ void ResetLevel() {
   BG.reset();
   ViewLastCol = 0;
   ViewLastRow = 0;
-  LevelFileName = "MainMap.map";
+  LevelReader = ReadMainMap;
 }
 
 void TMainForm::CreateBG() {

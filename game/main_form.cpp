@@ -25,15 +25,10 @@ TMainForm::TMainForm() {
 }
 
 void TMainForm::FormCreate(TObject&) {
-  MakeMarker(); // 1: the click marker
-  MarkX = -25;  // 2: marker out of sight
-  MarkY = -25;
-  Color = clNavy;           // 3: window colour
-  HeroDir = WalkRightStrip; // 4: hero and walk start values
-  GoLeft = true;
-  HeroX = 0;
-  HeroY = 0;
-  TargetX = HeroX;
+  MakeMarker();         // 1: the click marker
+  HideMarker();         // 2: marker out of sight
+  Color = clNavy;       // 3: window colour
+  StartHero();          // 4: hero and walk start values
   BorderStyle = bsNone; // 5: borderless 800 x 600
   Width = WindowWidth;
   Height = WindowHeight;
@@ -43,7 +38,7 @@ void TMainForm::FormCreate(TObject&) {
   Map.ViewCol = 0;
   Map.ViewRow = 0;
   LoadTiles();                      // 8: tile slots 0 to 3
-  LoadMap(Map, LevelFileName);      // 9: the level
+  LevelReader(Map);                 // 9: the level, "MainMap.map" unless named
   BG = std::make_unique<TBitmap>(); // 10: the background image
   BG->SetWidth(ViewWidth);
   BG->SetHeight(ViewHeight);

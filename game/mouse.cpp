@@ -27,6 +27,11 @@ void MakeMarker() {
   C.LineTo(MarkerCentre, MarkerSize);
 }
 
+void HideMarker() {
+  MarkX = -25;
+  MarkY = -25;
+}
+
 void ResetMouse() {
   Marker.reset();
   MarkX = MarkY = 0;

@@ -97,6 +97,11 @@ void TApplication::ShowError(const std::string& Message) {
   Show(Message, "");
 }
 
+void TApplication::ShowException(const Exception& E) {
+  Shown.insert(E.Message());
+  Show(E.Message(), E.FileName);
+}
+
 namespace {
 // Text kept on one terminal line: line breaks become spaces, other control
 // bytes are written as \xHH so that none of them drives the terminal.

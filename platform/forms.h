@@ -160,6 +160,10 @@ public:
   // Shows Message in the backend's error box, and writes it to standard error
   // as one line "Title: Message" (unless the backend says no: backend.h).
   void ShowError(const std::string& Message);
+  // Shows E as Dispatch shows an event's error, even when its message was
+  // shown before: the error of something the user did again (a level read
+  // anew after each save).
+  void ShowException(const Exception& E);
 
   // ---- Event delivery, from the loop and the backends ------------------------
   // Each presents the window afterwards, so no backend presents by itself.

@@ -1,15 +1,16 @@
 # shellcheck shell=bash
 # A private Xvfb server for a script that shows the game (sourced).
 #
-# start_xvfb WORK SCREEN: starts Xvfb with one screen of SCREEN (WxHxD), its
-# log and display number in folder WORK, and exports DISPLAY once it accepts
-# clients. Xvfb picks a free display itself and names it on fd 3, so runs
+# start_xvfb WORK SCREEN [ARG...]: starts Xvfb with one screen of SCREEN
+# (WxHxD) and the further arguments ARG, its log and display number in
+# folder WORK, and exports DISPLAY once it accepts clients. Xvfb picks a free display itself and names it on fd 3, so runs
 # side by side never meet; timeout keeps it from outliving a killed script.
 # Sets xvfb_pid; returns 1, the reason on standard error, when no server
 # came up within 30 s (generous: a loaded machine starts it slowly).
 start_xvfb() {
   local work=$1 screen=$2 _
-  timeout 300 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" \
+  shift 2
+  timeout 300 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$work/display" \
     2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 300); do

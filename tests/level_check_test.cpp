@@ -15,14 +15,14 @@ const std::string DataSource = TILEWALK_DATA_SRC; // data/ in the source tree
 
 constexpr TColor Key = RGBColor(255, 0, 255);
 
-// A 16 x 8 level: a tree, a platform, a cloud and the finish in row 6,
-// solid ground in row 7.
+// A 16 x 8 level: a tree, a platform (solid), a cloud and the finish in
+// row 6, solid ground of platforms in row 7.
 std::string GoodLevel() {
   std::string S = "16\n8\n\n";
   for (int C = 0; C < 16; ++C)
     S += "-1 -1 -1 -1 -1 -1 " + std::to_string(C < 4 ? C : -1) + " 1\n";
   for (int C = 0; C < 16; ++C)
-    S += "0 0 0 0 0 0 0 1\n";
+    S += C == 1 ? "0 0 0 0 0 0 1 1\n" : "0 0 0 0 0 0 0 1\n";
   return S;
 }
 
@@ -54,7 +54,10 @@ const TCheckCase Cases[] = {
      "warning: the level file ends early: it holds 58 of 128 picture values; from column 7, row 2 "
      "of the picture layer on, the game reads 0\n"
      "warning: no solid cell in column 0 (rows 0 to 7) under the hero's start: it falls through "
-     "the screen for ever\n"},
+     "the screen for ever\n"
+     "warning: 8 platform pictures with no solid block under them (the hero walks through): "
+     "column 0, row 7; column 1, row 6; column 1, row 7; column 2, row 7; column 3, row 7; column "
+     "4, row 7; column 5, row 7; column 6, row 7\n"},
     {"the block layer on the last picture line",
      [](const TTempDir& D) {
        std::string L = GoodLevel();
@@ -63,7 +66,9 @@ const TCheckCase Cases[] = {
      },
      0,
      "warning: the level file ends early: it holds 120 of 128 block values; from column 15, row 0 "
-     "of the block layer on, the game reads 0\n"},
+     "of the block layer on, the game reads 0\n"
+     "warning: 2 platform pictures with no solid block under them (the hero walks through): "
+     "column 1, row 6; column 15, row 7\n"},
     {"values naming no slot",
      [](const TTempDir& D) {
        std::string L = GoodLevel();
@@ -99,7 +104,31 @@ const TCheckCase Cases[] = {
      },
      0,
      "warning: no solid cell in column 0 (rows 0 to 7) under the hero's start: it falls through "
-     "the screen for ever\n"},
+     "the screen for ever\n"
+     "warning: 1 platform picture with no solid block under it (the hero walks through): column "
+     "0, row 7\n"},
+    {"platform pictures over free cells",
+     [](const TTempDir& D) {
+       std::string L = GoodLevel();
+       L.replace(L.find("-1 -1 -1 -1 -1 -1 -1 1\n"), 23, "1 -1 -1 1 -1 -1 -1 1\n");
+       D.Write("level.map", L);
+     },
+     0,
+     "warning: 2 platform pictures with no solid block under them (the hero walks through): "
+     "column 4, row 0; column 4, row 3\n"},
+    {"solid cells with no picture, slot 4 and a value naming no slot",
+     [](const TTempDir& D) {
+       std::string L = GoodLevel();
+       L.replace(L.find("-1 -1 -1 -1 -1 -1 -1 1\n"), 23, "4 -1 -1 -1 -1 -1 -1 300\n");
+       std::string::size_type Col2 = L.find("0 0 0 0 0 0 0 1\n", L.find("0 0 0 0 0 0 1 1\n"));
+       L.replace(Col2 + 3 * 16, 16, "1 1 0 0 0 0 0 1\n"); // column 5
+       D.Write("level.map", L);
+     },
+     0,
+     "warning: picture value 300 names no slot (1 cell, the first at column 4, row 7); it draws "
+     "nothing\n"
+     "warning: 3 solid cells with no picture (an invisible wall): column 4, row 7; column 5, row "
+     "0; column 5, row 1\n"},
     {"a short hero strip",
      [](const TTempDir& D) { D.Write("Data/MainHeroJump2.bmp", Bmp24(Filled(200, 25, Key))); }, 0,
      "warning: Data/MainHeroJump2.bmp is 200 x 25 pixels; its 9 frames need 225 x 25 (what is "
@@ -134,7 +163,10 @@ const TCheckCase Cases[] = {
      },
      0,
      "warning: ignored object layer \"spawn\" (the game reads only the tile layers \"pictures\" "
-     "and \"blocks\")\n",
+     "and \"blocks\")\n"
+     "warning: 16 solid cells with no picture (an invisible wall): column 0, row 0; column 1, row "
+     "0; column 2, row 0; column 3, row 0; column 4, row 0; column 5, row 0; column 6, row 0; "
+     "column 7, row 0; column 8, row 0; column 9, row 0; and 6 more\n",
      "level.tmx"},
     {"a Tiled map the game cannot take",
      [](const TTempDir& D) { D.Write("level.tmx", "<map orientation=\"staggered\"/>"); }, 1,

@@ -15,6 +15,9 @@
 namespace {
 
 const std::string Program = std::string(TILEWALK_OUT) + "/tilewalk-level";
+// The usage line: every option the tool takes.
+const std::string Usage = "usage: tilewalk-level FILE [--picture OUT.bmp] [--to-tiled OUT.tmx] "
+                          "[--to-map OUT.map] | FILE --check | --version\n";
 
 // Runs the program with Args (each quoted for the shell), its output caught in Dir.
 TCommandRun RunTool(const TTempDir& Dir, const std::vector<std::string>& Args) {
@@ -61,14 +64,9 @@ const TToolCase ToolCases[] = {
      1,
      "",
      "error 106: Level size out of range: 257 columns (1 to 256 allowed)\n"},
-    {"no argument", "", {}, 2, "", "usage: tilewalk-level FILE [--picture OUT.bmp]\n"},
-    {"two arguments",
-     "",
-     {"level.map", "level.map"},
-     2,
-     "",
-     "usage: tilewalk-level FILE [--picture OUT.bmp]\n"},
-    {"help", "", {"--help"}, 2, "", "usage: tilewalk-level FILE [--picture OUT.bmp]\n"},
+    {"no argument", "", {}, 2, "", Usage},
+    {"two arguments", "", {"level.map", "level.map"}, 2, "", Usage},
+    {"help", "", {"--help"}, 2, "", Usage},
 };
 
 TEST(LevelTool, OutputAndStatus) {

@@ -4,8 +4,9 @@
 # outside the prefix), its dependencies come from dpkg-shlibdeps, its
 # commands work from another working folder through their launchers (the
 # replay of the walkthrough gives the build folder's lines, the game records
-# and plays the caller's files), and the desktop entry, the AppStream file
-# and lintian find no error.
+# and plays the caller's files), its changelog opens with this version and
+# names its maintainer, and the desktop entry, the AppStream file and
+# lintian find no error.
 #
 #   package_test.sh SOURCE_DIR BUILD_DIR VERSION PREFIX GAMES GAME_DIR DATADIR MANDIR DOCDIR APPID
 #
@@ -72,6 +73,16 @@ for d in libc6 libsdl2-2.0-0 libstdc++6; do
   [[ ", $depends," == *", $d "* || ", $depends," == *", $d,"* ]] || fail "Depends ($depends) lacks $d"
 done
 [[ $depends != *-dev* ]] || fail "Depends names a development package: $depends"
+# The maintainer is one "Name <address>", and the changelog's newest entry is
+# this version, each entry signed by that maintainer.
+maintainer=$(field Maintainer)
+[[ $maintainer =~ ^[^\<\>]+\ \<[^@\<\>\ ]+@[^@\<\>\ ]+\>$ ]] || fail "Maintainer is not Name <address>: $maintainer"
+changelog=$(gzip -dc "$root/$p/$DOCDIR/changelog.gz")
+[[ $(head -n1 <<<"$changelog") == "tilewalk ($VERSION) "* ]] ||
+  fail "the changelog's newest entry is not $VERSION: $(head -n1 <<<"$changelog")"
+while read -r line; do
+  [[ $line == "-- $maintainer  "* ]] || fail "a changelog entry is not signed by $maintainer: $line"
+done < <(grep '^ -- ' <<<"$changelog")
 
 # ---- Icons: PNG files of their size -------------------------------------------------
 for s in 16 32 48 64 128 256; do
@@ -86,6 +97,16 @@ done
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
 game_cmd() { "$root/$p/$GAMES/$1" "${@:2}"; }
+[ "$(game_cmd tilewalk --version)" = "tilewalk $VERSION" ] ||
+  fail "tilewalk --version says $(game_cmd tilewalk --version)"
+# A level named from here is this folder's: with no display its error comes
+# on standard error, naming the file by its full path.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$root/$p/$GAMES/tilewalk" \
+  missing.map 2>game.err || status=$?
+[ "$status" -eq 1 ] || fail "the installed tilewalk with a missing level: status $status"
+grep -qxF "tilewalk: $work/elsewhere/missing.map: File not found" game.err ||
+  fail "the installed tilewalk did not look for the level here: $(cat game.err)"
 [ "$(game_cmd tilewalk-level --version)" = "tilewalk-level $VERSION" ] ||
   fail "tilewalk-level --version says $(game_cmd tilewalk-level --version)"
 [ "$(game_cmd tilewalk-replay --version)" = "tilewalk-replay $VERSION" ] ||

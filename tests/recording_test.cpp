@@ -3,6 +3,7 @@
 // a session recorded on the headless backend replayed by tilewalk-replay
 // frame for frame, the player showing the same frames, and tilewalk's
 // --record and --play command line (on SDL's offscreen driver: no display).
+#include "app/command_line.h"
 #include "app/frame_line.h"
 #include "app/recording.h"
 #include "app/replay_script.h"
@@ -334,10 +335,8 @@ TEST_F(CommandLine, ARecordingThatCannotBeMadeOrReadIsRefusedBeforeTheWindow) {
        "tilewalk: will not record over the level \"MainMap.map\"\n"},
       {"a level of its own named twice", "--record '" + D + "/mine.map' '" + D + "/mine.map'",
        "tilewalk: will not record over the level \"" + D + "/mine.map\"\n"},
-      {"no file", "--record",
-       "usage: tilewalk --record FILE [LEVEL]\n       tilewalk --play FILE\n"},
-      {"a word too many", "--play a b",
-       "usage: tilewalk --record FILE [LEVEL]\n       tilewalk --play FILE\n"},
+      {"no file", "--record", GameUsage},
+      {"a word too many", "--play a b c", GameUsage},
       {"a missing recording", "--play '" + D + "/none'",
        "tilewalk: Cannot open file \"" + D + "/none\". No such file or directory\n"},
       {"a malformed line", "--play '" + D + "/bad.replay'",
@@ -415,6 +414,22 @@ TEST_F(CommandLine, RecordWithALevelNamesItAndPlaysIt) {
   const std::string Last = Replay.Out.substr(Replay.Out.rfind("frame "));
   EXPECT_NE(Last.find(" HeroY=325 "), std::string::npos) << Last;
   EXPECT_NE(Last.find(" InAir=0 "), std::string::npos) << Last;
+
+  // Played on that level, it shows the replay's frames without a word; on
+  // the bundled one, it says it was recorded on another.
+  const std::string Short = Dir.Write("short", Text.substr(0, Text.find("tick ")) + "tick 3\n");
+  TCommandRun OnIt = Game("--play '" + Short + "' '" + Level + "'");
+  EXPECT_EQ(OnIt.Status, 0);
+  EXPECT_EQ(OnIt.Err, "");
+  EXPECT_EQ(OnIt.Out, RunCommand("'" TILEWALK_OUT "/tilewalk-replay' --dir '" + Dir / "mine" +
+                                     "' '" + Short + "'",
+                                 Dir)
+                          .Out);
+  TCommandRun Elsewhere = Game("--play '" + Short + "'");
+  EXPECT_EQ(Elsewhere.Status, 0);
+  EXPECT_EQ(Elsewhere.Err, "tilewalk: warning: \"" + Short +
+                               "\" was recorded on another level than \"" TILEWALK_OUT
+                               "/MainMap.map\"; playing on\n");
 }
 
 } // namespace

@@ -6,10 +6,18 @@
 #include "tests/tiled_encode.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,24 +90,49 @@ TEST(Tiled, ExportReadsBackToTheSameLevel) {
   }
 }
 
-TEST(Tiled, ExportKeysEachSlotOnItsPixelOneOne) {
+TEST(Tiled, ExportNamesKeyedPngCopiesOfTheKeyedSlots) {
   TTempDir Dir;
   TPixelRows Tree = Filled(50, 60, RGBColor(1, 2, 3));
   Tree[1][1] = RGBColor(0x12, 0x34, 0x56);
   Dir.Write("Data/Tree.bmp", Bmp24(Tree));
   Dir.Write("Data/Plat.bmp", Bmp24(Filled(50, 50, RGBColor(9, 9, 9))));
-  WriteTiledMap(MakeLevel(
-                    16, 8, [](int, int) { return 0; }, [](int, int) { return 0; }),
-                Dir / "level.tmx");
+  const TMap Level = MakeLevel(
+      16, 8, [](int, int) { return 0; }, [](int, int) { return 0; });
+  WriteTiledMap(Level, Dir / "level.tmx");
   std::string Tsx = ReadFile(Dir / "tilewalk.tsx");
-  EXPECT_NE(Tsx.find("<image width=\"50\" height=\"60\" source=\"Data/Tree.bmp\" trans=\"123456\""),
+  EXPECT_NE(Tsx.find("<image width=\"50\" height=\"60\" source=\"tilewalk-tree.png\" />"),
             std::string::npos)
       << Tsx;
-  // The platform is drawn opaque, so it has no key; the missing cloud is still named.
+  std::string Png = ReadFile(Dir / "tilewalk-tree.png");
+  EXPECT_EQ(Png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  // The platform is drawn opaque, so it is named as it is; the missing cloud is still named.
   EXPECT_NE(Tsx.find("source=\"Data/Plat.bmp\" />"), std::string::npos) << Tsx;
   EXPECT_NE(Tsx.find("<image source=\"Data/Cloud.bmp\""), std::string::npos) << Tsx;
+  EXPECT_FALSE(std::filesystem::exists(Dir / "tilewalk-plat.png"));
   // A 60-pixel tree hangs from its cell's top edge as in the game.
   EXPECT_NE(Tsx.find("<tileoffset x=\"0\" y=\"10\""), std::string::npos) << Tsx;
+  // Every export makes the copies anew from the pictures.
+  Tree[20][20] = RGBColor(200, 0, 0);
+  Dir.Write("Data/Tree.bmp", Bmp24(Tree));
+  WriteTiledMap(Level, Dir / "level.tmx");
+  EXPECT_NE(ReadFile(Dir / "tilewalk-tree.png"), Png);
+}
+
+TEST(Tiled, ExportWritesATiledProjectWhoseF5PlaysTheMap) {
+  TTempDir Dir;
+  WriteTiledMap(MakeLevel(
+                    16, 8, [](int, int) { return -1; }, [](int, int) { return 0; }),
+                Dir / "level.tmx");
+  nlohmann::json Project = nlohmann::json::parse(ReadFile(Dir / TiledProjectFile));
+  EXPECT_EQ(Project["folders"], nlohmann::json::array({"."}));
+  ASSERT_EQ(Project["commands"].size(), 1u) << Project.dump(1);
+  const nlohmann::json& Play = Project["commands"][0];
+  EXPECT_EQ(Play["name"], "Play in tilewalk");
+  EXPECT_EQ(Play["command"], "tilewalk");
+  EXPECT_EQ(Play["arguments"], "%mapfile");
+  EXPECT_EQ(Play["shortcut"], "F5");
+  EXPECT_EQ(Play["saveBeforeExecute"], true);
+  EXPECT_EQ(Play["enabled"], true);
 }
 
 TEST(Tiled, ABrokenSlotPictureFailsTheExportBeforeAnythingIsWritten) {
@@ -310,6 +343,12 @@ struct TRefusedCase {
   std::string Message; // a part of the error's text
 };
 
+// Bytes as a layer's base64 <data>, compressed as Compression says.
+std::string Packed(const std::string& Bytes, const std::string& Compression) {
+  return "<data encoding=\"base64\" compression=\"" + Compression + "\">" + Base64(Bytes) +
+         "</data>";
+}
+
 TEST(Tiled, MapsTheGameCannotTakeAreRefusedSayingWhy) {
   const auto P = PictureGids(), B = BlockGids();
   const std::string Good = Tmx(CsvData(P), CsvData(B));
@@ -353,6 +392,35 @@ TEST(Tiled, MapsTheGameCannotTakeAreRefusedSayingWhy) {
       {"a word among the tiles", Replaced(Good, "0,1,2,3,4,5,0", "0,one,2,3,4,5,0"), false,
        "not a whole number"},
       {"zlib data cut short", Tmx(CutZlib, CsvData(B)), false, "zlib data is broken or cut short"},
+      {"zlib data of fewer tiles",
+       Tmx(Packed(Deflate(LittleEndian({P.begin(), P.end() - 1}), 15), "zlib"), CsvData(B)), false,
+       "its zlib data holds fewer tiles than the map (31 of 32)"},
+      {"gzip data of fewer tiles",
+       Tmx(Packed(Deflate(LittleEndian({P.begin(), P.end() - 1}), 31), "gzip"), CsvData(B)), false,
+       "its gzip data holds fewer tiles than the map (31 of 32)"},
+      {"zlib data of more tiles",
+       Tmx(Packed(Deflate(LittleEndian(P) + "\1\0\0\0", 15), "zlib"), CsvData(B)), false,
+       "its zlib data holds more tiles than the map"},
+      {"a byte after the zlib stream",
+       Tmx(Packed(Deflate(LittleEndian(P), 15) + "x", "zlib"), CsvData(B)), false,
+       "its zlib data goes on for 1 byte after its end"},
+      {"a second gzip member",
+       Tmx(Packed(Deflate(LittleEndian(P), 31) + Deflate(LittleEndian(P), 31), "gzip"), CsvData(B)),
+       false, "its gzip data goes on for "},
+      {"JSON: a value of 2^64 - 1",
+       Replaced(Tmj(JsonList(P), JsonList(B)), "\"value\":1", "\"value\":18446744073709551615"),
+       true, "tileset \"solid\" tile 0 value is out of range: \"18446744073709551615\""},
+      {"TMX: a value of 2^64 - 1",
+       Replaced(Good, "name=\"value\" type=\"int\" value=\"1\"",
+                "name=\"value\" type=\"int\" value=\"18446744073709551615\""),
+       false, "tileset \"solid\" tile 0 value is out of range: \"18446744073709551615\""},
+      {"JSON: a width of 2^63",
+       Replaced(Tmj(JsonList(P), JsonList(B)), "\"width\":16,\"height\"",
+                "\"width\":9223372036854775808,\"height\""),
+       true, "map width is out of range: \"9223372036854775808\""},
+      {"JSON: a tile of 2^64 - 1",
+       Replaced(Tmj(JsonList(P), JsonList(B)), "\"data\":[0,", "\"data\":[18446744073709551615,"),
+       true, "layer \"pictures\": a tile is out of range: \"18446744073709551615\""},
       {"zstd",
        Tmx(Replaced(Base64Data(P, ""), "base64\"", "base64\" compression=\"zstd\""), CsvData(B)),
        false, "zstd compression is not supported"},
@@ -392,6 +460,172 @@ TEST(Tiled, MapsTheGameCannotTakeAreRefusedSayingWhy) {
           << Case.Name << ": " << E.what();
     }
   }
+}
+
+// ---- Hostile maps ----------------------------------------------------------------
+
+// The test map with its one external tileset reference replaced by Tilesets.
+std::string TmxNaming(const std::string& Tilesets) {
+  const auto P = PictureGids(), B = BlockGids();
+  return Replaced(Tmx(CsvData(P), CsvData(B)), "<tileset firstgid=\"1\" source=\"tilewalk.tsx\"/>",
+                  Tilesets);
+}
+
+// Tsx padded with a comment to Size bytes: big, cheap to parse.
+std::string BigTsx(std::size_t Size) {
+  std::string Padded = Tsx;
+  Padded += "<!--" + std::string(Size - Tsx.size() - 7, 'x') + "-->";
+  return Padded;
+}
+
+struct THostileFilesCase {
+  const char* Name;
+  std::function<void(const TTempDir&)> Make; // writes map.tmx and what it names
+  std::string Error;                         // the error line; empty for a map that loads
+};
+
+TEST(Tiled, HostileTilesetFilesAreReadOnceBoundedAndNeverWaitedOn) {
+  auto Refs = [](const std::vector<std::string>& Names) {
+    std::string S;
+    for (std::size_t I = 0; I < Names.size(); ++I)
+      S +=
+          "<tileset firstgid=\"" + std::to_string(1 + 100 * I) + "\" source=\"" + Names[I] + "\"/>";
+    return S;
+  };
+  // Holds a FIFO's writing end open, writing nothing, as a hostile writer would.
+  struct TFifoWriter {
+    int Fd = -1;
+    ~TFifoWriter() {
+      if (Fd >= 0)
+        ::close(Fd);
+    }
+  };
+  auto Fifo = std::make_shared<TFifoWriter>();
+  const THostileFilesCase Cases[] = {
+      {"a 2 MiB tileset named 63 ways (as copies: 126 MiB)",
+       [&](const TTempDir& Dir) {
+         Dir.Write("tilewalk.tsx", BigTsx(2u << 20));
+         std::filesystem::create_directory(Dir.Path / "sub");
+         std::filesystem::create_symlink("tilewalk.tsx", Dir.Path / "link.tsx");
+         std::vector<std::string> Names = {"tilewalk.tsx", "link.tsx", "sub/../tilewalk.tsx",
+                                           Dir / "tilewalk.tsx"};
+         for (std::string Dots = "./"; Names.size() < 63; Dots += "./")
+           Names.push_back(Dots + "tilewalk.tsx");
+         Dir.Write("map.tmx", TmxNaming(Refs(Names)));
+       },
+       ""},
+      {"five different 14 MiB tilesets (70 MiB)",
+       [&](const TTempDir& Dir) {
+         std::vector<std::string> Names;
+         for (int I = 0; I < 5; ++I)
+           Names.push_back(Dir.Write("set" + std::to_string(I) + ".tsx", BigTsx(14u << 20)));
+         Dir.Write("map.tmx", TmxNaming(Refs(Names)));
+       },
+       "the map's tilesets come to more than 64 MiB"},
+      {"a tileset past 16 MiB",
+       [&](const TTempDir& Dir) {
+         Dir.Write("tilewalk.tsx", BigTsx((16u << 20) + 1));
+         Dir.Write("map.tmx", TmxNaming(Refs({"tilewalk.tsx"})));
+       },
+       "error: tileset file \"" + std::string("DIR/tilewalk.tsx\" is larger than 16 MiB")},
+      {"a FIFO whose writer never writes",
+       [&](const TTempDir& Dir) {
+         ASSERT_EQ(::mkfifo((Dir / "tilewalk.tsx").c_str(), 0600), 0);
+         Fifo->Fd = ::open((Dir / "tilewalk.tsx").c_str(), O_RDWR | O_CLOEXEC);
+         ASSERT_GE(Fifo->Fd, 0);
+         Dir.Write("map.tmx", TmxNaming(Refs({"tilewalk.tsx"})));
+       },
+       "error: tileset file \"DIR/tilewalk.tsx\" is not a regular file"},
+      {"a folder",
+       [&](const TTempDir& Dir) {
+         std::filesystem::create_directory(Dir.Path / "tilewalk.tsx");
+         Dir.Write("map.tmx", TmxNaming(Refs({"tilewalk.tsx"})));
+       },
+       "error: tileset file \"DIR/tilewalk.tsx\" is not a regular file"},
+      {"/proc/self/pagemap (endless)",
+       [&](const TTempDir& Dir) { Dir.Write("map.tmx", TmxNaming(Refs({"/proc/self/pagemap"}))); },
+       "error: tileset file \"/proc/self/pagemap\" is larger than 16 MiB"},
+  };
+  for (const THostileFilesCase& Case : Cases) {
+    TTempDir Dir;
+    Case.Make(Dir);
+    // Bounded, so that a tool that waits fails here rather than hanging the run.
+    TCommandRun Run = RunCommand("timeout 20 '" + Program + "' '" + (Dir / "map.tmx") + "'", Dir);
+    std::string Want = Replaced(Case.Error, "DIR", Dir.Path.string());
+    if (Want.empty()) {
+      EXPECT_EQ(Run.Status, 0) << Case.Name << ": " << Run.Err;
+      EXPECT_EQ(Run.Err, "") << Case.Name;
+    } else {
+      EXPECT_EQ(Run.Status, 1) << Case.Name << ": " << Run.Err;
+      EXPECT_NE(Run.Err.find(Want), std::string::npos)
+          << Case.Name << ": " << Run.Err << " (wanted " << Want << ")";
+    }
+  }
+}
+
+// /proc/kmsg is a regular file whose read waits for the kernel's next line;
+// only root may open it. (The read takes the lines waiting there, as any
+// reader of it does.)
+TEST(Tiled, ATilesetThatWouldBlockIsAnErrorNotAWait) {
+  if (::access("/proc/kmsg", R_OK) != 0)
+    GTEST_SKIP() << "/proc/kmsg cannot be read here";
+  TTempDir Dir;
+  Dir.Write("map.tmx", TmxNaming("<tileset firstgid=\"1\" source=\"/proc/kmsg\"/>"));
+  TCommandRun Run = RunCommand("timeout 20 '" + Program + "' '" + (Dir / "map.tmx") + "'", Dir);
+  EXPECT_EQ(Run.Status, 1) << Run.Err;
+  EXPECT_NE(Run.Err.find("error: tileset file \"/proc/kmsg\" cannot be read"), std::string::npos)
+      << Run.Err;
+}
+
+TEST(Tiled, ManyIgnoredLayersGiveAFewNotesAndOneLineForTheRest) {
+  const auto P = PictureGids(), B = BlockGids();
+  std::string TmxLayers, JsonLayers;
+  for (int I = 0; I < 100000; ++I) {
+    TmxLayers += "<objectgroup name=\"o" + std::to_string(I) + "\"/>";
+    JsonLayers += ",{}";
+  }
+  for (bool Json : {false, true}) {
+    std::vector<std::string> Warnings;
+    Import(Json ? Tmj(JsonList(P), JsonList(B), JsonLayers)
+                : Tmx(CsvData(P), CsvData(B), TmxLayers),
+           Json, Warnings);
+    ASSERT_EQ(Warnings.size(), 11u) << Json;
+    EXPECT_NE(Warnings[9].find(Json ? "ignored group layer \"\"" : "ignored object layer \"o9\""),
+              std::string::npos)
+        << Warnings[9];
+    EXPECT_EQ(Warnings[10], "and 99,990 more ignored layers");
+  }
+  // On stderr and in the check alike.
+  TTempDir Dir;
+  Dir.Write("tilewalk.tsx", Tsx);
+  Dir.Write("map.tmj", Tmj(JsonList(P), JsonList(B), JsonLayers));
+  TCommandRun Run = RunCommand("'" + Program + "' '" + (Dir / "map.tmj") + "'", Dir);
+  EXPECT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_NE(Run.Err.find("warning: and 99,990 more ignored layers\n"), std::string::npos)
+      << Run.Err.substr(0, 2000);
+  EXPECT_LT(Run.Err.size(), 2000u);
+  Run = RunCommand("'" + Program + "' '" + (Dir / "map.tmj") + "' --check", Dir);
+  EXPECT_NE(Run.Out.find("warning: and 99,990 more ignored layers\n"), std::string::npos)
+      << Run.Out.substr(0, 2000);
+}
+
+TEST(Tiled, TheExportReplacesWhatIsAtItsOwnNamesNeverWritingThroughALink) {
+  TTempDir Dir;
+  Dir.Write("level.map", GroundLevel());
+  Dir.Write("victim.txt", "victim");
+  for (const char* Own : {"tilewalk.tsx", "tilewalk-empty.png", "tilewalk-solid.bmp"})
+    std::filesystem::create_symlink("victim.txt", Dir.Path / Own);
+  ASSERT_EQ(::mkfifo((Dir / "tilewalk-block.bmp").c_str(), 0600), 0);
+  TCommandRun Run = RunCommand("timeout 20 '" + Program + "' '" + (Dir / "level.map") +
+                                   "' --to-tiled '" + (Dir / "level.tmx") + "'",
+                               Dir);
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_EQ(ReadFile(Dir / "victim.txt"), "victim");
+  for (const char* Own :
+       {"tilewalk.tsx", "tilewalk-empty.png", "tilewalk-solid.bmp", "tilewalk-block.bmp"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(Dir.Path / Own)))
+        << Own;
+  EXPECT_EQ(RunCommand("'" + Program + "' '" + (Dir / "level.tmx") + "'", Dir).Status, 0);
 }
 
 // ---- The tool --------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The Tiled round trip through the real Tiled 1.8 tools, headless: our
 // export read by Tiled and saved again (JSON, then TMX, also with Tiled's
 // own zlib and gzip) imports to the level we started from, and
-// tmxrasterizer's drawing of the export is our level picture.
+// tmxrasterizer's drawing of the export is our level picture, pixel for pixel.
 #include "app/tiled.h"
 #include "tests/test_files.h"
 #include "tests/tiled_encode.h"
@@ -205,16 +205,11 @@ std::vector<TColor> ReadPpm(const std::string& Bytes, int& W, int& H) {
   return P;
 }
 
-struct TDifference {
-  int Wrong = 0; // pixels that differ
-  int Keyed = 0; // pixels where Tiled shows one of the keys and we show white
-};
-
-// Draws Map with tmxrasterizer (blocks hidden) and compares it with Mine,
-// letting pass the pixels where Tiled shows one of Keys over our white.
-TDifference CompareDrawings(const TTempDir& Dir, const std::string& Map, const TBitmap& Mine,
-                            const std::vector<TColor>& Keys, const std::string& Name) {
-  TDifference D;
+// Draws Map with tmxrasterizer (blocks hidden) and compares it with Mine;
+// the count of pixels that differ, the first few of them reported.
+int CompareDrawings(const TTempDir& Dir, const std::string& Map, const TBitmap& Mine,
+                    const std::string& Name) {
+  int Wrong = 0;
   TCommandRun Raster =
       RunTiled(Dir, "tmxrasterizer --no-smoothing --hide-layer blocks " + Map + " tiled.png");
   // Tiled leaves the empty cells clear; the game's background is white.
@@ -226,23 +221,16 @@ TDifference CompareDrawings(const TTempDir& Dir, const std::string& Map, const T
     ADD_FAILURE() << Name << ": tmxrasterizer " << Raster.Status << " " << Raster.Err
                   << ", convert " << Flat.Status << " " << Flat.Err << ", " << W << " x " << H
                   << " against our " << Mine.Width() << " x " << Mine.Height();
-    D.Wrong = 1;
-    return D;
+    return 1;
   }
   for (int Y = 0; Y < H; ++Y)
     for (int X = 0; X < W; ++X) {
       TColor A = Mine.Canvas.Pixel(X, Y), B = Theirs[std::size_t(Y * W + X)];
-      if (A == B)
-        continue;
-      if (A == clWhite && std::find(Keys.begin(), Keys.end(), B) != Keys.end()) {
-        ++D.Keyed;
-        continue;
-      }
-      if (D.Wrong++ < 5)
+      if (A != B && Wrong++ < 5)
         ADD_FAILURE() << Name << ": pixel (" << X << ", " << Y << ") ours " << std::hex << A
                       << ", Tiled's " << B;
     }
-  return D;
+  return Wrong;
 }
 
 struct TDrawCase {
@@ -280,37 +268,59 @@ TEST(RealTiled, TiledDrawsOurMapAsOurLevelPicture) {
     ASSERT_EQ(Ours.Status, 0) << Case.Name << ": " << Ours.Err;
     TBitmap Mine;
     Mine.LoadFromFile(Dir / "ours.bmp");
-    // Tiled 1.8 ignores "trans" on a tile of an image collection, so where
-    // the game leaves a tile's key colour out Tiled shows it; every other
-    // pixel must agree.
-    std::vector<TColor> Keys;
-    for (const char* Slot : {"Tree", "Cloud", "Finish"}) {
-      TBitmap Tile;
-      Tile.LoadFromFile(Dir / ("Data/" + std::string(Slot) + ".bmp"));
-      Keys.push_back(Tile.Canvas.Pixel(1, 1));
-    }
-    TDifference D = CompareDrawings(Dir, "level.tmx", Mine, Keys, Case.Name);
-    EXPECT_EQ(D.Wrong, 0) << Case.Name << " (" << D.Keyed << " key-colour pixels aside)";
-    // With the same pictures keyed beforehand (their key pixels made clear,
-    // as the game leaves them out), Tiled draws exactly our picture.
-    std::string Tsx = ReadFile(Dir / "tilewalk.tsx");
-    std::filesystem::create_directory(Dir.Path / "keyed");
-    for (std::size_t I = 0; I < Keys.size(); ++I) {
-      const std::string Slot = std::vector<std::string>{"Tree", "Cloud", "Finish"}[I];
-      char Color[8];
-      std::snprintf(Color, sizeof Color, "#%06x", unsigned(Keys[I]));
-      TCommandRun Key = RunTiled(Dir, "convert Data/" + Slot + ".bmp -alpha set -transparent '" +
-                                          Color + "' keyed/" + Slot + ".png");
-      ASSERT_EQ(Key.Status, 0) << Key.Err;
-      std::string From = "source=\"Data/" + Slot + ".bmp\"";
-      Tsx.replace(Tsx.find(From), From.size(), "source=\"keyed/" + Slot + ".png\"");
-    }
-    Dir.Write("keyed.tsx", Tsx);
-    std::string Tmx = ReadFile(Dir / "level.tmx");
-    Dir.Write("keyed.tmx", Tmx.replace(Tmx.find("tilewalk.tsx"), 12, "keyed.tsx"));
-    D = CompareDrawings(Dir, "keyed.tmx", Mine, {}, std::string(Case.Name) + ", keyed");
-    EXPECT_EQ(D.Wrong, 0) << Case.Name << ", keyed";
+    // The export names keyed copies of the pictures (Tiled 1.8 ignores
+    // "trans" on a tile of an image collection), so Tiled draws exactly our
+    // picture.
+    EXPECT_EQ(CompareDrawings(Dir, "level.tmx", Mine, Case.Name), 0) << Case.Name;
+    // And again after a picture changed, with no step between but the export.
+    TPixelRows Cloud = Filled(50, 50, RGBColor(0, 0, 255));
+    Cloud[10][10] = Cloud[1][1] = RGBColor(255, 255, 0);
+    Dir.Write("Data/Cloud.bmp", Bmp24(Cloud));
+    Ours = RunTool(Dir, "level.map --picture ours.bmp --to-tiled level.tmx");
+    ASSERT_EQ(Ours.Status, 0) << Case.Name << ": " << Ours.Err;
+    Mine.LoadFromFile(Dir / "ours.bmp");
+    EXPECT_EQ(CompareDrawings(Dir, "level.tmx", Mine, std::string(Case.Name) + ", a new cloud"), 0)
+        << Case.Name << ", a new cloud";
   }
+}
+
+// ---- Playing from Tiled ----------------------------------------------------------
+
+// Tiled itself on a virtual screen, with the exported project and map open
+// as a level maker has them: F5 saves the map and runs "tilewalk" on it (a
+// stand-in here that notes where and on what it ran).
+TEST(RealTiled, F5InTiledRunsTilewalkOnTheMap) {
+  for (const char* Tool : {"xvfb-run", "xdotool"})
+    if (std::system(("command -v " + std::string(Tool) + " >/dev/null").c_str()) != 0)
+      GTEST_SKIP() << Tool << " is missing (Debian's xvfb and xdotool)";
+  TTempDir Dir;
+  WriteLevelFolder(Dir, Levels()[2].Text);
+  TCommandRun Export = RunTool(Dir, "level.map --to-tiled level.tmx");
+  ASSERT_EQ(Export.Status, 0) << Export.Err;
+  Dir.Write("bin/tilewalk", "#!/bin/sh\necho \"$PWD\" \"$@\" >\"$PLAYED\"\n");
+  std::filesystem::permissions(Dir.Path / "bin/tilewalk", std::filesystem::perms::owner_all);
+  // The session Tiled keeps after Project > Open Project... and opening the map.
+  Dir.Write("home/.config/mapeditor.org/tiled.conf",
+            "[Project]\nLastSession=" + (Dir / "tilewalk.tiled-session") + "\n");
+  Dir.Write("tilewalk.tiled-session",
+            R"({"activeFile": "level.tmx", "openFiles": ["level.tmx"],
+                "project": "tilewalk.tiled-project"})");
+  // Presses F5 (after a click on the empty layer list, for the focus) until
+  // the stand-in has run, for at most a minute.
+  Dir.Write("press.sh", "tiled >tiled.log 2>&1 & pid=$!\n"
+                        "for i in $(seq 60); do sleep 1; [ -s \"$PLAYED\" ] && break\n"
+                        "  xdotool mousemove 1100 250 click 1 key F5 2>/dev/null; done\n"
+                        "kill $pid\n");
+  std::filesystem::create_directories(Dir.Path / "xdg");
+  std::filesystem::permissions(Dir.Path / "xdg", std::filesystem::perms::owner_all);
+  TCommandRun Run = RunCommand(
+      "cd " + Q(Dir.Path.string()) + " && env PATH=" + Q(Dir / "bin") +
+          ":\"$PATH\" PLAYED=" + Q(Dir / "played") + " HOME=" + Q(Dir / "home") +
+          " XDG_CONFIG_HOME=" + Q(Dir / "home/.config") + " XDG_RUNTIME_DIR=" + Q(Dir / "xdg") +
+          " timeout 120 xvfb-run -a -s '-screen 0 1280x800x24' sh press.sh",
+      Dir);
+  EXPECT_EQ(ReadFile(Dir / "played"), Dir.Path.string() + " " + (Dir / "level.tmx") + "\n")
+      << Run.Err << ReadFile(Dir / "tiled.log");
 }
 
 } // namespace

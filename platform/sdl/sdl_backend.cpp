@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include "platform/desktop.h"
+#include "platform/files.h"
 #include "platform/sdl/error_box.h"
 #include "platform/sdl/signals.h"
 
@@ -14,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,10 +42,29 @@ int IgnoreGoneWindow(Display* D, XErrorEvent* E) {
   return NextHandler ? NextHandler(D, E) : 0;
 }
 
+// A lost server (it ended, or the connection broke) is Xlib's to report:
+// its default handler writes a text of its own for each connection and
+// calls exit(1), whose exit handlers would talk to the dead connection
+// again. The game says it once, in its own line, and ends with the same
+// status at once.
+std::string LostTitle; // the application's title, for that line
+
+int DisplayLost(Display* D) {
+  std::fprintf(stderr, "%s: lost the display: the X server at %s went away\n",
+               (LostTitle.empty() ? ExecutableName() : LostTitle).c_str(), DisplayString(D));
+  std::_Exit(1);
+}
+
 void InstallErrorHandler() {
   XErrorHandler Previous = XSetErrorHandler(IgnoreGoneWindow);
   if (Previous != IgnoreGoneWindow)
     NextHandler = Previous;
+  XSetIOErrorHandler(DisplayLost);
+}
+
+// Names the program in DisplayLost's line as the application names it.
+void NameForDisplayLost(const std::string& Title) {
+  LostTitle = Title;
 }
 
 void ForgetWindow(SDL_Window* W) {
@@ -67,6 +88,7 @@ TShmWindowPtr ShmWindowOf(SDL_Window* W) {
 }
 #else
 void InstallErrorHandler() {}
+void NameForDisplayLost(const std::string&) {}
 void ForgetWindow(SDL_Window*) {}
 struct TShmWindow {};
 using TShmWindowPtr = std::unique_ptr<TShmWindow>;
@@ -95,6 +117,32 @@ std::string InvisibleDriver() {
          ")";
 }
 
+// Wayland's client library, asked to connect with no XDG_RUNTIME_DIR to find
+// its socket in, writes a line of its own on standard error and fails; SDL
+// asks it whenever no X display answered. Where it cannot connect, SDL is
+// given its other drivers, in its own order, so that a start with no display
+// says only the game's line. A driver the user names is left alone.
+void SkipUnreachableWayland() {
+  if (const char* Asked = SDL_getenv("SDL_VIDEODRIVER"); Asked && *Asked)
+    return;
+  auto Absolute = [](const char* Name) {
+    const char* Value = SDL_getenv(Name);
+    return Value && Value[0] == '/';
+  };
+  if (SDL_getenv("WAYLAND_SOCKET") || Absolute("WAYLAND_DISPLAY") || Absolute("XDG_RUNTIME_DIR"))
+    return;
+  std::string Drivers;
+  for (int I = 0; I < SDL_GetNumVideoDrivers(); ++I) {
+    const char* Name = SDL_GetVideoDriver(I);
+    if (!Name || std::strcmp(Name, "wayland") == 0)
+      continue;
+    if (!Drivers.empty())
+      Drivers += ',';
+    Drivers += Name;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, Drivers.c_str());
+}
+
 // The window is presented from its Surface: each rectangle the Surface
 // changed in since the last present (a frame changes the hero's and the
 // marker's squares), and only those, are sent to the screen. On a local X11
@@ -118,6 +166,7 @@ public:
     });
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     InstallErrorHandler();
+    SkipUnreachableWayland();
     Started = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (!Started)
       InitError = SDL_GetError();
@@ -305,7 +354,8 @@ void TSdlBackend::Present(TForm& Form) {
   }
 }
 
-bool TSdlBackend::OpenWindow(TApplication&, TForm& Form, std::string& Why) {
+bool TSdlBackend::OpenWindow(TApplication& App, TForm& Form, std::string& Why) {
+  NameForDisplayLost(App.Title);
   if (!Started) {
     Why = InitError;
     return false;

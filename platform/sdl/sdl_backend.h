@@ -22,7 +22,8 @@
 // says why; a display that does not answer (DISPLAY unset or naming no
 // server) is such a case, though SDL would fall back to a driver that shows
 // nothing: those drivers (offscreen, dummy, evdev) are used only when
-// SDL_VIDEODRIVER names one.
+// SDL_VIDEODRIVER names one. An X server that goes away under the game ends
+// it with status 1 and one line of its own on stderr, not Xlib's.
 #pragma once
 
 #include "platform/forms.h"

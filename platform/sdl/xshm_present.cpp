@@ -137,9 +137,11 @@ TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height
   W->D = XOpenDisplay(Name);
   if (!W->D)
     return Fail(Why, "cannot open a second connection to the display");
+  // Asked first: XShmQueryVersion on a server without the extension writes
+  // Xlib's "extension "MIT-SHM" missing" line on standard error.
   int Major = 0, Minor = 0;
   Bool Pixmaps = False;
-  if (!XShmQueryVersion(W->D, &Major, &Minor, &Pixmaps))
+  if (!XShmQueryExtension(W->D) || !XShmQueryVersion(W->D, &Major, &Minor, &Pixmaps))
     return Fail(Why, "the X server has no MIT-SHM");
   TSetupErrors Errors(W->D);
   // The window was made on SDL's connection: it must have reached the server

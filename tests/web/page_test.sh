@@ -9,8 +9,9 @@ site=$1
 browser=${CHROMIUM:-/usr/bin/chromium}
 missing=
 [ -f "$site/tilewalk.js" ] || missing="the web build in $site (./web.sh --build makes it)"
-[ -d "$here/node_modules/playwright-core" ] || missing="playwright-core (scripts/web_deps.sh installs it)"
-[ -x "$browser" ] || missing="the browser $browser (scripts/web_deps.sh installs it)"
+[ -d "$here/node_modules/playwright-core" ] ||
+  missing="playwright-core (scripts/web_test_deps.sh installs it with npm ci, from the npm registry)"
+[ -x "$browser" ] || missing="the browser $browser (scripts/web_test_deps.sh installs it)"
 if [ -n "$missing" ]; then
   echo "missing: $missing"
   [ "${TILEWALK_WEB_REQUIRED:-0}" = 1 ] && exit 1

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # tilewalk with no display to show its window on: it says so on standard
-# error and ends with status 1 instead of running unseen. A driver that
+# error, in that one line (no other library's, not even Wayland's with no
+# XDG_RUNTIME_DIR), and ends with status 1 instead of running unseen. A driver that
 # shows nothing is taken when the user names it, and a signal then ends the
 # game with status 0. Every run is bounded by timeout.
 #
@@ -22,12 +23,12 @@ while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((f
 # WHAT | DISPLAY (- for unset) | what standard error says
 while IFS='|' read -r what display says; do
   [ -n "$what" ] || continue
-  env=(env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u DISPLAY)
+  env=(env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u DISPLAY)
   [ "$display" = - ] || env+=("DISPLAY=$display")
   status=0
   (cd "$(dirname "$TILEWALK")" && exec timeout 20 "${env[@]}" "$TILEWALK") 2>"$work/err" || status=$?
   [ "$status" -eq 1 ] || fail "$what: status $status, expected 1 ($(cat "$work/err"))"
-  grep -qxF "tilewalk: cannot open the window: $says" "$work/err" ||
+  [ "$(cat "$work/err")" = "tilewalk: cannot open the window: $says" ] ||
     fail "$what: standard error says: $(cat "$work/err")"
 done <<ROWS
 DISPLAY unset|-|there is no display to show it on (DISPLAY is not set)
