@@ -31,6 +31,11 @@ void SayWhenFailed() {
                SystemErrorText(Writer->Error()).c_str());
 }
 
+// A UTF-8 name as a path (names on Windows are UTF-8 in the program).
+std::filesystem::path Utf8Path(const std::string& Name) {
+  return std::filesystem::path(std::u8string(Name.begin(), Name.end()));
+}
+
 TPressKeys KeysOf(TShiftState Shift) {
   return TPressKeys{.Double = Shift.Contains(ssDouble),
                     .Shift = Shift.Contains(ssShift),
@@ -46,7 +51,7 @@ bool StartRecording(const std::string& File, const std::string& LevelFile, std::
   // Creating the file cuts it to nothing: "--record mine.map mine.map" must
   // not wipe out the level it would record.
   std::error_code Ec;
-  if (std::filesystem::equivalent(File, SystemPath(LevelFile), Ec)) {
+  if (std::filesystem::equivalent(Utf8Path(File), Utf8Path(SystemPath(LevelFile)), Ec)) {
     Why = "will not record over the level " + Quoted(File);
     return false;
   }
