@@ -38,10 +38,12 @@ constexpr const char* HelpText =
     "\n"
     "  --help            print this and exit\n"
     "  --version         print the version and exit\n"
-    "  --record FILE     play, recording every event the game receives into FILE\n"
-    "                    (tilewalk-replay FILE, or --play FILE, shows the same frames)\n"
+    "  --record FILE     play, recording every event the game receives into FILE;\n"
+    "                    tilewalk-replay FILE and --play FILE show the same frames\n"
     "  --play FILE       show the recording FILE in the window, a frame every 33 ms,\n"
-    "                    printing each frame's line as tilewalk-replay does\n";
+    "                    printing each frame's line as tilewalk-replay does\n"
+    "With --record or --play, saving LEVEL again reloads nothing: the recording\n"
+    "would replay no more.\n";
 
 } // namespace
 
