@@ -37,7 +37,7 @@ std::string Cell(std::size_t C, std::size_t R) {
 
 std::string ErrorText(const std::exception& E) {
   if (const auto* Io = dynamic_cast<const EInOutError*>(&E))
-    return std::to_string(Io->ErrorCode) + ": " + Io->what();
+    return std::to_string(Io->ErrorCode) + ": " + (Io->Detail.empty() ? Io->what() : Io->Detail);
   return E.what();
 }
 

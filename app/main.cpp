@@ -7,6 +7,7 @@
 #include "platform/desktop.h"
 
 int main(int argc, char** argv) {
+  RunErrorBoxProcess();
   TGameOptions Options;
   if (int Status = AnswerCommandLine(ProgramArguments(argc, argv), Options); Status >= 0)
     return Status;

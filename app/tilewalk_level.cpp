@@ -88,11 +88,13 @@ bool ParseArguments(int argc, char** argv, TOptions& Options) {
   return !Options.File.empty() && !(Options.Check && Writes);
 }
 
-// Writes the error line for E: its number with it for a file error.
+// Writes the error line for E: its number with it for a file error, and
+// the system's words for a number that is all its message says.
 void ReportError(const std::exception& E) {
   const std::string Message = Printable(E.what());
   if (const auto* Io = dynamic_cast<const EInOutError*>(&E))
-    std::fprintf(stderr, "error %d: %s\n", Io->ErrorCode, Message.c_str());
+    std::fprintf(stderr, "error %d: %s\n", Io->ErrorCode,
+                 Io->Detail.empty() ? Message.c_str() : Printable(Io->Detail).c_str());
   else
     std::fprintf(stderr, "error: %s\n", Message.c_str());
 }

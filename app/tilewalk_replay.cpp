@@ -177,11 +177,18 @@ private:
   // Refills the buffer; false at the end of the script.
   bool Fill() {
     // About to wait for a writer: the lines run so far go out first.
+#ifdef __EMSCRIPTEN__
+    // Emscripten's poll fails on the descriptors of Node's files: the lines
+    // go out before every read instead.
+    std::cout.flush();
+    CheckOutput();
+#else
     pollfd P{Fd, POLLIN, 0};
     if (::poll(&P, 1, 0) == 0) {
       std::cout.flush();
       CheckOutput();
     }
+#endif
     while (true) {
       StopIfSignalled();
       ssize_t Got = ::read(Fd, Buf, sizeof Buf);

@@ -36,6 +36,6 @@
   };
   bar.append(label, ' ', link);
   var canvas = document.getElementById('canvas');
-  if (canvas) canvas.after(bar);
+  if (canvas) canvas.before(bar);
   else document.body.append(bar);
 })();

@@ -64,13 +64,14 @@ constexpr bool NegativeMapSize(int Cols, int Rows) {
 // above 256.
 void InitMap(TMap& M, int Cols, int Rows);
 // Reads the level file FileName (relative to the working directory) into M,
-// whose layers are empty. Raises EInOutError: 2 a missing file, 3 a missing
-// folder, 4 too many open files, 5 access denied (a folder or a device too),
-// 106 a malformed number or a count of 0 or above 256 (before anything is
-// sized), the system's number for any other failure; ERangeError for
-// negative counts; EOutOfResources when the system cannot give the memory;
-// each error carries FileName (errors.h). M then holds what was stored
-// before the failure.
+// whose layers are empty; other programs may read the file meanwhile but not
+// write it. Raises EInOutError: 2 a missing file, 3 a missing folder, 4 too
+// many open files, 5 access denied (a folder or a device too), 106 a
+// malformed number or a count of 0 or above 256 (before anything is sized),
+// the system's number for any other failure (StreamError in
+// platform/files.h); ERangeError for negative counts; EOutOfResources when
+// the system cannot give the memory; each error carries FileName
+// (errors.h). M then holds what was stored before the failure.
 void LoadMap(TMap& M, const std::string& FileName);
 
 // ---- Tiles ---------------------------------------------------------------------

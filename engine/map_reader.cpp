@@ -3,10 +3,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-
-#include <unistd.h>
 
 namespace {
 
@@ -125,12 +122,10 @@ bool TLevelText::Fill() {
     return false;
   std::size_t N = 0;
   if (Fd >= 0) {
-    ssize_t Got;
-    do
-      Got = ::read(Fd, Buffer.data(), Buffer.size());
-    while (Got < 0 && errno == EINTR);
+    int Error = 0;
+    long long Got = ReadStream(Fd, Buffer.data(), Buffer.size(), Error);
     if (Got < 0)
-      throw SystemIoError(errno);
+      throw StreamError(Error);
     N = std::size_t(Got);
     Pos = Buffer.data();
   } else {
@@ -208,24 +203,6 @@ void TLevelText::SkipLine() {
     }
     if (!Fill())
       return;
-  }
-}
-
-EInOutError SystemIoError(int Errno) {
-  switch (Errno) {
-  case ENOENT:
-    return EInOutError(2, "File not found");
-  case ENOTDIR:
-    return EInOutError(3, "Invalid filename");
-  case EMFILE:
-  case ENFILE:
-    return EInOutError(4, "Too many open files");
-  case EACCES:
-  case EPERM:
-  case EISDIR:
-    return EInOutError(5, "File access denied");
-  default:
-    return EInOutError(Errno, SystemErrorText(Errno));
   }
 }
 

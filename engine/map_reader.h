@@ -38,10 +38,10 @@ public:
 
   // Skips separators and reads one number; 0 when the text ends first. A
   // malformed number raises error 106, its run consumed; a failed read raises
-  // SystemIoError.
+  // StreamError (platform/files.h).
   std::int32_t ReadNumber();
   // Consumes bytes up to and including the next LF, or to the end of the
-  // text. A failed read raises SystemIoError.
+  // text. A failed read raises StreamError (platform/files.h).
   void SkipLine();
 
 private:
@@ -55,11 +55,6 @@ private:
   std::span<const std::uint8_t> Rest; // bytes in memory not yet handed out
   std::size_t Block = 0;              // block size for bytes in memory
 };
-
-// The error LoadMap reports for system error number Errno: 3, 4 and 5 for the
-// errors that stand for them, 2 for a missing file, Errno with the system's
-// reason in words for any other (40 "Too many levels of symbolic links").
-EInOutError SystemIoError(int Errno);
 
 // Reads a level from T into M: every step of LoadMap between opening and
 // closing the file, raising as LoadMap does.

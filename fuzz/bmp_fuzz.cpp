@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       std::abort();
     return 0;
   }
-  if (D.Width <= 0 || D.Height <= 0 || D.Width > MaxPictureSide || D.Height > MaxPictureSide ||
-      std::int64_t(D.Width) * D.Height > MaxPicturePixels ||
+  if (D.Width <= 0 || D.Height <= 0 || D.Width > MaxImageSide || D.Height > MaxImageSide ||
+      std::int64_t(D.Width) * D.Height > MaxImagePixels ||
       D.Pixels.size() != std::size_t(D.Width) * std::size_t(D.Height))
     std::abort();
   for (std::uint32_t P : D.Pixels)

@@ -31,8 +31,8 @@ public:
   // Until is not in the future), then delivers every waiting event through
   // the application: RequestPaint, MouseDown, CloseMainForm. Stops
   // delivering once the application has terminated. While an error box is
-  // up (OpenErrorBox), waits no longer than a moment, so that the box's
-  // dismissal is seen soon.
+  // up (OpenErrorBox), the box's going ends the wait too, so that its
+  // dismissal is seen at once.
   virtual void PumpEvents(TApplication& App, std::int64_t Until) = 0;
   // True when something outside the application drives the loop (a test or
   // a driver feeding events, a browser's event loop) by calling

@@ -161,7 +161,7 @@ void CheckFormat(const TRawHeader& Raw, const THeader& R) {
     throw EInvalidGraphic();
 }
 
-// The picture's size and direction, within the picture limits.
+// The picture's size and direction, within the image limits.
 void CheckSize(const TRawHeader& Raw, THeader& R) {
   R.TopDown = Raw.RawHeight < 0;
   R.Height = R.TopDown ? -Raw.RawHeight : Raw.RawHeight;
@@ -169,8 +169,7 @@ void CheckSize(const TRawHeader& Raw, THeader& R) {
     throw EInvalidGraphic();
   if (R.TopDown && IsRle(R))
     throw EInvalidGraphic();
-  if (R.Width > MaxPictureSide || R.Height > MaxPictureSide ||
-      R.Width * R.Height > MaxPicturePixels)
+  if (R.Width > MaxImageSide || R.Height > MaxImageSide || R.Width * R.Height > MaxImagePixels)
     throw EOutOfResources();
 }
 

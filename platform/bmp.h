@@ -24,8 +24,8 @@
 //     one its compression does not allow       -> EInvalidGraphic
 //   width <= 0, height 0                       -> EInvalidGraphic
 //   top-down (negative height) RLE             -> EInvalidGraphic
-//   a side above MaxPictureSide or an area
-//     above MaxPicturePixels                   -> EOutOfResources
+//   a side above MaxImageSide or an area
+//     above MaxImagePixels (graphics.h)        -> EOutOfResources
 //   ends within the masks after a 40-byte
 //     BI_BITFIELDS header                      -> EReadError
 //   a colour mask with a gap in its bits       -> EInvalidGraphic

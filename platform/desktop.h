@@ -9,3 +9,9 @@
 
 // The desktop window system, for TApplication::Initialize.
 std::unique_ptr<TBackend> MakeDesktopBackend();
+
+// When the game started this process to show one of its error boxes (the
+// SDL2 backend's box process), shows it and ends the process; otherwise
+// returns at once. The first thing a desktop program does, before it reads
+// its command line.
+void RunErrorBoxProcess();

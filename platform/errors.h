@@ -20,6 +20,10 @@ public:
   std::string FileName;
   // True when the message itself names the file (EFOpenError).
   bool NamesFile = false;
+  // Words that follow the message on the standard error line only (the
+  // system's reason for an I/O error whose message is its number alone);
+  // the error box shows the message without them.
+  std::string Detail;
 };
 
 // Runs Read, which reads the file Name. An Exception it raises passes on

@@ -290,3 +290,74 @@ bool WriteFully(int Fd, std::string_view Bytes) {
     errno = Err;
   return Err == 0;
 }
+
+// ---- Streams -------------------------------------------------------------------
+
+namespace {
+
+// True when the folder that would hold Path exists: a missing file there is
+// "File not found", a missing folder on the way "Invalid filename".
+bool ParentFolderExists(const std::string& Path) {
+  std::string::size_type Slash = Path.find_last_of('/');
+  return FolderExists(Slash == std::string::npos ? "."
+                                                 : Path.substr(0, std::max<std::size_t>(Slash, 1)));
+}
+
+} // namespace
+
+int OpenStream(const std::string& Path, int& Error) {
+  TFileHandle File(OpenForReading(Path));
+  if (File.Get() < 0) {
+    // The system says ENOENT for a missing folder on the way too.
+    Error = errno == ENOENT && !ParentFolderExists(Path) ? ENOTDIR : errno;
+    return -1;
+  }
+  struct stat St {};
+  if (::fstat(File.Get(), &St) != 0) {
+    Error = errno;
+    return -1;
+  }
+  // A folder opens, and a device could feed bytes forever.
+  if (S_ISDIR(St.st_mode) || (!S_ISREG(St.st_mode) && !S_ISFIFO(St.st_mode))) {
+    Error = S_ISDIR(St.st_mode) ? EISDIR : EACCES;
+    return -1;
+  }
+  return File.Release();
+}
+
+long long ReadStream(int Fd, std::uint8_t* Into, std::size_t Count, int& Error) {
+  ssize_t Got;
+  do
+    Got = ::read(Fd, Into, Count);
+  while (Got < 0 && errno == EINTR);
+  if (Got < 0)
+    Error = errno;
+  return Got;
+}
+
+int CloseStream(int Fd) {
+  return ::close(Fd) != 0 && errno != EINTR ? errno : 0;
+}
+
+EInOutError StreamError(int Error) {
+  switch (Error) {
+  case ENOENT:
+    return EInOutError(2, "File not found");
+  case ENOTDIR:
+    return EInOutError(3, "Invalid filename");
+  case EMFILE:
+  case ENFILE:
+    return EInOutError(4, "Too many open files");
+  case EACCES:
+  case EPERM:
+  case EISDIR:
+    return EInOutError(5, "File access denied");
+  default: {
+    // The number alone, as the game's rules show it; the system's words
+    // go with it to standard error.
+    EInOutError E(Error, "I/O error " + std::to_string(Error));
+    E.Detail = SystemErrorText(Error);
+    return E;
+  }
+  }
+}

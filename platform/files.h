@@ -4,6 +4,8 @@
 // the file system only here.
 #pragma once
 
+#include "platform/errors.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -66,8 +68,35 @@ private:
 
 // Opens Path, taken as it is spelt, for reading, without waiting for a
 // pipe's writer and without making a terminal the controlling one; reads
-// then block as usual. -1, with errno set, when it cannot be opened.
+// then block as usual. Other programs may read the file meanwhile but not
+// write it (Windows). -1, with errno set, when it cannot be opened.
 int OpenForReading(const std::string& Path);
+
+// ---- Streams: the level file ---------------------------------------------------
+//
+// Their errors are the system's own numbers: errno values on POSIX, the
+// codes Windows reports (GetLastError) on Windows.
+
+// Opens the file Path, taken as it is spelt, to be read as a stream: other
+// programs may read it meanwhile but not write it. Only a regular file or a
+// pipe is a stream; a folder or a device is refused as access denied. The
+// file descriptor, or -1 with the system's error number in Error.
+int OpenStream(const std::string& Path, int& Error);
+
+// Reads at most Count bytes of the stream Fd into Into: how many (0 at its
+// end), or -1 with the system's error number in Error.
+long long ReadStream(int Fd, std::uint8_t* Into, std::size_t Count, int& Error);
+
+// Closes the stream Fd: 0, or the system's error number.
+int CloseStream(int Fd);
+
+// The input/output error for the system's error number Error of a stream:
+// 2 "File not found", 3 "Invalid filename" (a folder on the way is missing),
+// 4 "Too many open files" and 5 "File access denied" for the causes they
+// stand for; any other keeps its number, with the message "I/O error
+// <number>" and the system's reason in words as its Detail (40: "I/O error
+// 40", "Too many levels of symbolic links").
+EInOutError StreamError(int Error);
 
 // A file's bytes, read without first zeroing the buffer they land in.
 struct TFileBytes {

@@ -90,16 +90,16 @@ void TApplication::Present(TForm& F) {
 void TApplication::Report(const Exception& E) {
   // A frame that fails on every tick would otherwise stack one box on another.
   if (Shown.insert(E.Message()).second)
-    Show(E.Message(), E.FileName);
+    Show(E.Message(), E.FileName, E.Detail);
 }
 
 void TApplication::ShowError(const std::string& Message) {
-  Show(Message, "");
+  Show(Message, "", "");
 }
 
 void TApplication::ShowException(const Exception& E) {
   Shown.insert(E.Message());
-  Show(E.Message(), E.FileName);
+  Show(E.Message(), E.FileName, E.Detail);
 }
 
 namespace {
@@ -122,12 +122,16 @@ std::string OneLine(const std::string& Text) {
 }
 } // namespace
 
-void TApplication::Show(const std::string& Message, const std::string& FileName) {
+void TApplication::Show(const std::string& Message, const std::string& FileName,
+                        const std::string& Detail) {
   if (!WindowSystem || WindowSystem->ErrorsToStandardError()) {
     std::string Line = OneLine(Title) + ": ";
     if (!FileName.empty())
       Line += OneLine(FileName) + ": ";
-    Line += OneLine(Message) + "\n";
+    Line += OneLine(Message);
+    if (!Detail.empty())
+      Line += " (" + OneLine(Detail) + ")";
+    Line += "\n";
     std::fputs(Line.c_str(), stderr);
   }
   if (WindowSystem)

@@ -192,8 +192,9 @@ private:
   // Shows E's message, unless it was shown before; its standard error line
   // names the file E was reading when the message does not.
   void Report(const Exception& E);
-  // Shows Message, with FileName (if any) before it on standard error.
-  void Show(const std::string& Message, const std::string& FileName);
+  // Shows Message, with FileName (if any) before it and Detail (if any) after
+  // it in parentheses on standard error.
+  void Show(const std::string& Message, const std::string& FileName, const std::string& Detail);
   // Shows Message in the backend's box. When the box stays up while the loop
   // runs (backend.h), runs the loop under it until it goes or the
   // application terminates (then it is taken down).

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 
 namespace {
 
@@ -208,15 +207,24 @@ void TBitmap::Assign(int W, int H, std::vector<std::uint32_t> Pixels) {
   NoteWholeDamage();
 }
 
+void FillPixels(std::uint32_t* Into, std::size_t Count, TColor Color) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  // String stores of 32-bit units, which need not read the memory first: an
+  // 800 x 400 image fills in 18 us this way against 31 to 40 us for the loop
+  // below (g++ -O3, on the machine of the benchmarks), as fast as glibc's
+  // wmemset. Not wmemset itself: wchar_t has 16 bits on Windows, where a
+  // wmemset of 32-bit pixels fills half of them with the colour's low half.
+  if (Count >= 1024) {
+    asm volatile("rep stosl" : "+D"(Into), "+c"(Count) : "a"(std::uint32_t(Color)) : "memory");
+    return;
+  }
+#endif
+  std::fill_n(Into, Count, std::uint32_t(Color));
+}
+
 void TBitmap::SettleFill() const {
   FFillPending = false;
-  // Filling 32-bit units the way the C library's memset does, with string
-  // stores that need not read the memory first: nearly twice as fast as a
-  // loop on a large image.
-  if constexpr (sizeof(wchar_t) == sizeof(TColor))
-    std::wmemset(reinterpret_cast<wchar_t*>(FPixels.data()), wchar_t(FFillColor), FPixels.size());
-  else // Windows' wchar_t has 16 bits
-    std::fill(FPixels.begin(), FPixels.end(), FFillColor);
+  FillPixels(FPixels.data(), FPixels.size(), FFillColor);
   NoteWholeDamage();
 }
 
@@ -239,12 +247,11 @@ void TCanvas::FillRect(const TRect& R) {
   Owner.NoteDamage(Rect(X0, Y0, X1, Y1));
   // Whole rows lie end to end: one fill.
   if (X1 - X0 == Owner.Width()) {
-    const std::size_t N = std::size_t(Y1 - Y0) * std::size_t(X1 - X0);
-    std::wmemset(reinterpret_cast<wchar_t*>(Owner.Row(Y0)), wchar_t(Brush.Color), N);
+    FillPixels(Owner.Row(Y0), std::size_t(Y1 - Y0) * std::size_t(X1 - X0), Brush.Color);
     return;
   }
   for (int Y = Y0; Y < Y1; ++Y)
-    std::fill_n(Owner.Row(Y) + X0, X1 - X0, Brush.Color);
+    FillPixels(Owner.Row(Y) + X0, std::size_t(X1 - X0), Brush.Color);
 }
 
 void TCanvas::MoveTo(int X, int Y) {

@@ -86,25 +86,21 @@ extern bool DamageTracking;
 // them for players). Sizes past a limit raise EOutOfResources before
 // anything is allocated.
 
-// Largest side and area of an image the program sizes itself (SetSize,
-// EncodeBmp24): the whole-level picture of tilewalk-level is the largest,
-// up to 2^26 pixels (256 MiB) such as 160 x 160 cells of 50 pixels.
+// Largest side and area of any image: one the program sizes itself
+// (SetSize, EncodeBmp24; the whole-level picture of tilewalk-level is the
+// largest, up to 2^26 pixels (256 MiB) such as 160 x 160 cells of 50
+// pixels) and a picture decoded from a file alike. What a picture costs
+// stays in proportion to its file: an uncompressed one needs its pixel data
+// in the file (at least a bit a pixel), an RLE one may claim no more pixels
+// than its codes can cover (RleCoverage).
 constexpr int MaxImageSide = 16384;
 constexpr std::int64_t MaxImagePixels = std::int64_t(1) << 26;
 
-// Largest side and area of a picture decoded from a file. The game shows at
-// most 800 x 400 pixels of any picture (a tile drawn at the view's corner)
-// and 250 x 25 of a hero strip, so 4096 pixels a side and 2^22 pixels
-// (16 MiB, 13 views) leave room for any picture a game can use while eight
-// of them, a whole Data folder, hold at most 128 MiB.
-constexpr int MaxPictureSide = 4096;
-constexpr std::int64_t MaxPicturePixels = std::int64_t(1) << 22;
-
-// The most bytes read of a picture file: its largest pixel data (32 bits a
+// The most bytes read of a picture file: the largest pixel data (32 bits a
 // pixel) and room for headers and a colour table. Only this much of a
 // longer file is read; the decoder finds what is then missing.
 constexpr std::size_t MaxPictureFileBytes =
-    std::size_t(MaxPicturePixels) * 4 + (std::size_t(1) << 20);
+    std::size_t(MaxImagePixels) * 4 + (std::size_t(1) << 20);
 
 // An RLE picture may not claim more pixels than its compressed bytes can
 // plausibly cover: each 2-byte code sets a run of at most 255 pixels or ends
@@ -119,6 +115,10 @@ constexpr std::int64_t RleCoverage(std::int64_t CodeBytes, std::int64_t Width) {
 // ---- Canvas ----------------------------------------------------------------
 
 class TBitmap;
+
+// Sets the Count pixels from Into on to Color: the one fill under every
+// fill of an image (whole image, whole rows, part rows).
+void FillPixels(std::uint32_t* Into, std::size_t Count, TColor Color);
 
 struct TBrush {
   TColor Color = clWhite;

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <new>
 
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+
 namespace {
 
 std::atomic<long> Count{0};
@@ -22,15 +26,30 @@ void* Allocate(std::size_t Size, std::size_t Align) {
     return nullptr;
   if (Size == 0)
     Size = 1;
-  return Align <= alignof(std::max_align_t)
-             ? std::malloc(Size)
-             : std::aligned_alloc(Align, (Size + Align - 1) / Align * Align);
+  if (Align == 0)
+    return std::malloc(Size);
+#ifdef _WIN32
+  // The Windows C library has no aligned_alloc; its aligned blocks go back
+  // through _aligned_free (ReleaseAligned).
+  return _aligned_malloc(Size, Align);
+#else
+  return std::aligned_alloc(Align, (Size + Align - 1) / Align * Align);
+#endif
 }
 
 // Out of line, so the compiler does not pair the free with the new of its
 // caller and warn of a mismatch: every allocation here is a malloc.
 [[gnu::noinline]] void Release(void* P) noexcept {
   std::free(P);
+}
+
+// The same for a block of an aligned new.
+[[gnu::noinline]] void ReleaseAligned(void* P) noexcept {
+#ifdef _WIN32
+  _aligned_free(P);
+#else
+  std::free(P);
+#endif
 }
 
 } // namespace
@@ -104,14 +123,14 @@ void operator delete[](void* P, std::size_t) noexcept {
   Release(P);
 }
 void operator delete(void* P, std::align_val_t) noexcept {
-  Release(P);
+  ReleaseAligned(P);
 }
 void operator delete[](void* P, std::align_val_t) noexcept {
-  Release(P);
+  ReleaseAligned(P);
 }
 void operator delete(void* P, std::size_t, std::align_val_t) noexcept {
-  Release(P);
+  ReleaseAligned(P);
 }
 void operator delete[](void* P, std::size_t, std::align_val_t) noexcept {
-  Release(P);
+  ReleaseAligned(P);
 }

@@ -3,6 +3,9 @@
 #include "platform/graphics.h"
 #include "tests/alloc_watch.h"
 #include "tests/test_files.h"
+#ifdef _WIN32
+#include "platform/win32/wide.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -484,14 +487,15 @@ const TBytes Good8 = MakeBmp({.Bits = 8, .Palette = Palette8, .Pixels = {5, 6, 7
 const TBytes Good24 = MakeBmp({.Bits = 24, .Pixels = TBytes(24, 7)});
 const TBytes GoodRle = MakeBmp({.Bits = 8, .Compression = 1, .Palette = {Black}, .Pixels = {0, 1}});
 
-// The most rows 64 end-of-line codes (128 bytes) may claim in a picture as
-// wide as allowed.
-constexpr std::int32_t BlankRleRows =
-    std::int32_t(RleCoverage(128, MaxPictureSide) / MaxPictureSide);
+// The width of the blank RLE pictures below unless they say otherwise.
+constexpr std::int32_t BlankRleWidth = 4096;
 
-// A blank RLE picture Width wide (as wide as allowed unless given), Height
-// rows, Codes end-of-line codes.
-TBytes BlankRle(std::int32_t Height, int Codes, std::int32_t Width = MaxPictureSide) {
+// The most rows 64 end-of-line codes (128 bytes) may claim in a picture
+// BlankRleWidth wide.
+constexpr std::int32_t BlankRleRows = std::int32_t(RleCoverage(128, BlankRleWidth) / BlankRleWidth);
+
+// A blank RLE picture Width wide, Height rows, Codes end-of-line codes.
+TBytes BlankRle(std::int32_t Height, int Codes, std::int32_t Width = BlankRleWidth) {
   TBytes Eol;
   for (int I = 0; I < Codes; ++I)
     Eol.insert(Eol.end(), {0, 0});
@@ -550,30 +554,26 @@ const TErrorCase ErrorCases[] = {
     {"zero width", With(Good24, 18, 0, 4), "EInvalidGraphic"},
     {"zero height", With(Good24, 22, 0, 4), "EInvalidGraphic"},
     {"top-down RLE", With(GoodRle, 22, std::uint32_t(-2), 4), "EInvalidGraphic"},
-    {"width above the side limit", With(Good24, 18, MaxPictureSide + 1, 4), "EOutOfResources"},
-    {"height above the side limit", With(Good24, 22, MaxPictureSide + 1, 4), "EOutOfResources"},
+    {"width above the side limit", With(Good24, 18, MaxImageSide + 1, 4), "EOutOfResources"},
+    {"height above the side limit", With(Good24, 22, MaxImageSide + 1, 4), "EOutOfResources"},
     {"most negative height", With(Good24, 22, 0x80000000u, 4), "EOutOfResources"},
     {"largest width", With(Good24, 18, 0x7FFFFFFF, 4), "EOutOfResources"},
     {"area above the pixel limit",
-     With(With(Good24, 18, MaxPictureSide, 4), 22,
-          std::uint32_t(MaxPicturePixels / MaxPictureSide + 1), 4),
+     With(With(Good24, 18, MaxImageSide, 4), 22, std::uint32_t(MaxImagePixels / MaxImageSide + 1),
+          4),
      "EOutOfResources"},
     {"area at the limit, pixel data missing",
-     With(With(Good24, 18, MaxPictureSide, 4), 22, std::uint32_t(MaxPicturePixels / MaxPictureSide),
-          4),
+     With(With(Good24, 18, MaxImageSide, 4), 22, std::uint32_t(MaxImagePixels / MaxImageSide), 4),
      "EReadError"},
     {"RLE picture far larger than its codes", With(With(GoodRle, 18, 2048, 4), 22, 2048, 4),
      "EInvalidGraphic"},
     {"RLE picture its end-of-line codes can cover", BlankRle(BlankRleRows, 64), "picture"},
     {"RLE picture beyond what its codes can cover", BlankRle(BlankRleRows + 1, 64),
      "EInvalidGraphic"},
-    {"RLE picture at the area limit",
-     BlankRle(std::int32_t(MaxPicturePixels / MaxPictureSide), 1024), "picture"},
-    // 8 KB that would make 256 MiB of pixels: eight of them in a Data folder
-    // held 2 GiB.
-    {"8 KB of RLE codes for 16384 x 4096", BlankRle(4096, 4096, 16384), "EOutOfResources"},
-    // Within the RLE rule, 8000 x 8000 pixels from 17 KB.
-    {"17 KB of RLE codes for 8000 x 8000", BlankRle(8000, 8500, 8000), "EOutOfResources"},
+    {"RLE picture of 4096 x 1024 from 2 KB of codes", BlankRle(1024, 1024), "picture"},
+    // Small files claiming pictures of 256 MiB within the image limits.
+    {"100 bytes of RLE codes for 16384 x 4096", BlankRle(4096, 50, 16384), "EInvalidGraphic"},
+    {"1 KB of RLE codes for 8000 x 8000", BlankRle(8000, 512, 8000), "EInvalidGraphic"},
 };
 
 TEST(BmpDecode, EachFaultGivesItsError) {
@@ -590,6 +590,38 @@ TEST(BmpDecode, EachFaultGivesItsError) {
     if (C.Expected != "picture") {
       EXPECT_LT(LargestAllocation(), std::size_t(4096));
     }
+  }
+}
+
+TEST(BmpDecode, APictureLoadsAtAnySizeTheImagesHold) {
+  struct TCase {
+    const char* Name;
+    std::int32_t Width, Height;
+  };
+  const TCase Cases[] = {
+      {"a hero strip of 4097 x 25", 4097, 25},
+      {"as wide as an image may be", MaxImageSide, 2},
+      {"as high as an image may be", 2, MaxImageSide},
+      {"4096 x 1025, above 2^22 pixels", 4096, 1025},
+  };
+  TTempDir Dir;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    // 8 bits a pixel: the last pixel of each row palette index 1 (red).
+    const std::size_t Stride = (std::size_t(C.Width) + 3) / 4 * 4;
+    TBytes Rows(Stride * std::size_t(C.Height), 0);
+    for (std::size_t Y = 0; Y < std::size_t(C.Height); ++Y)
+      Rows[Y * Stride + std::size_t(C.Width) - 1] = 1;
+    TBitmap B;
+    B.LoadFromFile(Dir.Write("big.bmp", MakeBmp({.Width = C.Width,
+                                                 .Height = C.Height,
+                                                 .Bits = 8,
+                                                 .Palette = {White, Red},
+                                                 .Pixels = Rows})));
+    ASSERT_EQ(B.Width(), C.Width);
+    ASSERT_EQ(B.Height(), C.Height);
+    EXPECT_EQ(B.Canvas.Pixel(C.Width - 1, C.Height - 1), Red);
+    EXPECT_EQ(B.Canvas.Pixel(C.Width - 2, 0), White);
   }
 }
 
@@ -631,7 +663,12 @@ TEST(BmpLoad, MissingFileNamesItsFullPathAndReason) {
     FAIL() << "no error";
   } catch (const EFOpenError& E) {
     std::string Path = (std::filesystem::current_path() / "no-such-picture.bmp").string();
-    EXPECT_EQ(E.Message(), "Cannot open file \"" + Path + "\". No such file or directory");
+#ifdef _WIN32
+    const std::string Reason = SystemText(2); // the system's words, as a Windows program's
+#else
+    const std::string Reason = "No such file or directory";
+#endif
+    EXPECT_EQ(E.Message(), "Cannot open file \"" + Path + "\". " + Reason);
   }
 }
 

@@ -237,8 +237,9 @@ struct TFrame {
 
 // Runs tilewalk-replay on the bundled data with Script and parses its frame lines.
 std::vector<TFrame> Play(const std::string& Script, int& Status) {
-  const std::string Command = "'" + std::string(TILEWALK_OUT) + "/tilewalk-replay' --dir '" +
-                              TILEWALK_OUT + "' '" + Script + "'";
+  const std::string Command =
+      ShellLine({std::string(TILEWALK_OUT) + "/tilewalk-replay" + ProgramSuffix, "--dir",
+                 TILEWALK_OUT, Script});
   std::vector<TFrame> Frames;
   Status = ForEachOutputLine(Command, [&](const std::string& Line) {
     TFrame F;

@@ -2,6 +2,7 @@
 // and every error message rest on.
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "tests/node_skip.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,8 @@ std::vector<std::string> Names(const fs::path& Folder) {
 }
 
 TEST(WriteFileBytes, AFailedWriteKeepsTheOldFileAndLeavesNoScrap) {
+  SKIP_IN_NODE(NodeLacks::FileSizeLimit);
+  SKIP_ON_WINDOWS(NeedsFileSizeLimit);
   TTempDir Dir;
   std::string File = Dir.Write("out.bmp", "old");
   try {
@@ -44,6 +47,7 @@ TEST(WriteFileBytes, AFailedWriteKeepsTheOldFileAndLeavesNoScrap) {
 }
 
 TEST(WriteFileBytes, ReplacesTheFileWholeKeepingItsPermissionsAndLinks) {
+  SKIP_ON_WINDOWS(NeedsSymlink);
   TTempDir Dir;
   std::string File = Dir.Write("real.bmp", "old");
   ::chmod(File.c_str(), 0640);
@@ -57,16 +61,22 @@ TEST(WriteFileBytes, ReplacesTheFileWholeKeepingItsPermissionsAndLinks) {
   EXPECT_EQ(Names(Dir.Path), (std::vector<std::string>{"link.bmp", "real.bmp"}));
 }
 
-TEST(WriteFileBytes, ADeviceIsWrittenInPlaceAndAFolderOrAnUnreadPipeIsRefused) {
-  EXPECT_NO_THROW(WriteFileBytes("/dev/null", NewBytes));
+TEST(WriteFileBytes, ADeviceIsWrittenInPlaceAndAFolderIsRefused) {
+  EXPECT_NO_THROW(WriteFileBytes(NullDevice, NewBytes));
   TTempDir Dir;
   fs::create_directory(Dir / "folder");
   EXPECT_THROW(WriteFileBytes(Dir / "folder", NewBytes), EFOpenError);
   EXPECT_THROW(WriteFileBytes(Dir / "missing/out.bmp", NewBytes), EFOpenError);
-  // A pipe nobody reads is refused, not waited on.
-  ASSERT_EQ(::mkfifo((Dir / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(Names(Dir.Path), (std::vector<std::string>{"folder"}));
+}
+
+TEST(WriteFileBytes, AnUnreadPipeIsRefusedNotWaitedOn) {
+  SKIP_ON_WINDOWS(NeedsFifo);
+  SKIP_IN_NODE(NodeLacks::Fifos);
+  TTempDir Dir;
+  ASSERT_EQ(MakeFifo(Dir / "pipe"), 0);
   EXPECT_THROW(WriteFileBytes(Dir / "pipe", NewBytes), EFOpenError);
-  EXPECT_EQ(Names(Dir.Path), (std::vector<std::string>{"folder", "pipe"}));
+  EXPECT_EQ(Names(Dir.Path), (std::vector<std::string>{"pipe"}));
 }
 
 TEST(Printable, ControlBytesAreEscapedAndTheRestKept) {

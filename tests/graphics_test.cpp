@@ -1,7 +1,11 @@
 // Images and canvases: the behaviours every drawing routine relies on.
 #include "platform/errors.h"
 #include "platform/graphics.h"
+#include "tests/node_skip.h"
 #include "tests/test_files.h"
+#ifdef _WIN32
+#include "platform/win32/wide.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -76,23 +80,36 @@ TEST(Bitmap, OpenFailureNamesTheFullPathAndReasonAndKeepsTheImage) {
   TTempDir Dir;
   Dir.Write("Data/Folder.bmp/x", "");
   TChangeDir In(Dir.Path);
-  struct {
+  struct TRow {
     const char* Name;
     std::string Path, Reason;
-  } Rows[] = {
-      {"Data\\Missing.bmp", "Data/Missing.bmp", "No such file or directory"},
-      {"Data\\Folder.bmp", "Data/Folder.bmp", "Is a directory"},
+  };
+#ifdef _WIN32
+  // The reasons in the system's own words, as a Windows program gives them.
+  constexpr unsigned long FileNotFound = 2, AccessDenied = 5, InvalidName = 123;
+  const TRow Rows[] = {
+      {"Data\\Missing.bmp", Dir / "Data\\Missing.bmp", SystemText(FileNotFound)},
+      {"Data\\Folder.bmp", Dir / "Data\\Folder.bmp", SystemText(AccessDenied)},
+      // An endless device is no picture: refused before a byte is read.
+      {"NUL", "\\\\.\\NUL", "Not a regular file"},
+      {"Data\\\x1b[2J\x01.bmp", Dir / "Data\\\\x1B[2J\\x01.bmp", SystemText(InvalidName)},
+  };
+#else
+  const TRow Rows[] = {
+      {"Data\\Missing.bmp", Dir / "Data/Missing.bmp", "No such file or directory"},
+      {"Data\\Folder.bmp", Dir / "Data/Folder.bmp", "Is a directory"},
       // An endless device is no picture: refused before a byte is read.
       {"/dev/zero", "/dev/zero", "Not a regular file"},
-      {"Data\\\x1b[2J\x01.bmp", "Data/\\x1B[2J\\x01.bmp", "No such file or directory"},
+      {"Data\\\x1b[2J\x01.bmp", Dir / "Data/\\x1B[2J\\x01.bmp", "No such file or directory"},
   };
+#endif
   for (const auto& Row : Rows) {
     auto Bmp = MakeBitmap({{R}});
     try {
       Bmp->LoadFromFile(Row.Name);
       ADD_FAILURE() << Row.Name << ": no error";
     } catch (const EFOpenError& E) {
-      EXPECT_EQ(E.Message(), "Cannot open file \"" + (Dir / Row.Path) + "\". " + Row.Reason);
+      EXPECT_EQ(E.Message(), "Cannot open file \"" + Row.Path + "\". " + Row.Reason);
     }
     EXPECT_EQ(RowsOf(*Bmp), (TPixelRows{{R}})) << Row.Name;
   }
@@ -110,9 +127,11 @@ TEST(Bitmap, LoadsByWindowsNameFromTheWorkingDirectory) {
 // A picture's name may stand for a pipe nobody writes to: the load must not
 // wait for a writer that never comes, and reads it as the empty file it is.
 TEST(Bitmap, PipeWithoutWriterLoadsAsEmptyInsteadOfWaiting) {
+  SKIP_IN_NODE(NodeLacks::Fifos);
+  SKIP_ON_WINDOWS(NeedsFifo);
   TTempDir Dir;
   Dir.Write("Data/x", "");
-  ASSERT_EQ(::mkfifo((Dir / "Data/Pipe.bmp").c_str(), 0600), 0);
+  ASSERT_EQ(MakeFifo(Dir / "Data/Pipe.bmp"), 0);
   TChangeDir In(Dir.Path);
   auto Bmp = MakeBitmap({{R}});
   Bmp->LoadFromFile("Data\\Pipe.bmp");
@@ -136,24 +155,69 @@ TEST(Canvas, PixelOutsideReadsAsNoColour) {
     EXPECT_EQ(Bmp->Canvas.Pixel(X, Y), clNone) << X << "," << Y;
 }
 
+// Every way a fill can go: the whole image, whole rows, part rows, each
+// clipped or not, on a white 4 x 4 image.
 TEST(Canvas, FillRectLeavesOutRightColumnAndBottomRow) {
+  const std::vector<TColor> Wh(4, W);
   struct {
     const char* Name;
     TRect R;
     TPixelRows Want;
   } Rows[] = {
-      {"inside", Rect(1, 0, 3, 1), {{W, N, N, W}, {W, W, W, W}}},
-      {"clipped", Rect(-2, -2, 2, 9), {{N, N, W, W}, {N, N, W, W}}},
-      {"empty", Rect(2, 0, 2, 2), Filled(4, 2, W)},
-      {"inverted", Rect(3, 2, 1, 0), Filled(4, 2, W)},
-      {"outside", Rect(4, 0, 9, 2), Filled(4, 2, W)},
+      {"whole image", Rect(0, 0, 4, 4), Filled(4, 4, N)},
+      {"whole image, clipped", Rect(-5, -5, 9, 9), Filled(4, 4, N)},
+      {"whole rows at the top", Rect(0, 0, 4, 2), {{N, N, N, N}, {N, N, N, N}, Wh, Wh}},
+      {"whole rows in the middle", Rect(0, 1, 4, 3), {Wh, {N, N, N, N}, {N, N, N, N}, Wh}},
+      {"one whole row at the bottom", Rect(0, 3, 4, 4), {Wh, Wh, Wh, {N, N, N, N}}},
+      {"whole rows, clipped", Rect(-1, 2, 5, 7), {Wh, Wh, {N, N, N, N}, {N, N, N, N}}},
+      {"part of one row", Rect(1, 0, 3, 1), {{W, N, N, W}, Wh, Wh, Wh}},
+      {"part rows", Rect(1, 1, 4, 3), {Wh, {W, N, N, N}, {W, N, N, N}, Wh}},
+      {"part rows, clipped",
+       Rect(-2, -2, 2, 9),
+       {{N, N, W, W}, {N, N, W, W}, {N, N, W, W}, {N, N, W, W}}},
+      {"empty", Rect(2, 0, 2, 2), Filled(4, 4, W)},
+      {"inverted", Rect(3, 2, 1, 0), Filled(4, 4, W)},
+      {"outside", Rect(4, 0, 9, 2), Filled(4, 4, W)},
   };
   for (const auto& Row : Rows) {
     TBitmap Bmp;
-    Bmp.SetSize(4, 2);
+    Bmp.SetSize(4, 4);
     Bmp.Canvas.Brush.Color = N;
     Bmp.Canvas.FillRect(Row.R);
     EXPECT_EQ(RowsOf(Bmp), Row.Want) << Row.Name;
+  }
+}
+
+// Fills long enough for the string stores of FillPixels: every pixel of
+// their rows and none beside them.
+TEST(Canvas, LongFillsCoverEveryPixelOfTheirRowsAndNoOther) {
+  struct {
+    const char* Name;
+    int W, H;
+    TRect R;
+  } Rows[] = {
+      {"whole image", 64, 40, Rect(0, 0, 64, 40)},
+      {"whole rows", 64, 40, Rect(0, 5, 64, 31)},
+      {"whole rows, clipped", 64, 40, Rect(-3, 20, 70, 50)},
+      {"part of a long row", 2000, 3, Rect(100, 1, 1601, 2)},
+      {"part rows, clipped", 1500, 4, Rect(-5, -1, 1499, 3)},
+  };
+  for (const auto& Row : Rows) {
+    TBitmap Bmp;
+    Bmp.SetSize(Row.W, Row.H);
+    Bmp.Canvas.Brush.Color = N;
+    Bmp.Canvas.FillRect(Row.R);
+    int Wrong = 0, FirstX = -1, FirstY = -1;
+    for (int Y = 0; Y < Row.H; ++Y)
+      for (int X = 0; X < Row.W; ++X) {
+        const bool In = X >= Row.R.Left && X < Row.R.Right && Y >= Row.R.Top && Y < Row.R.Bottom;
+        if (Bmp.Canvas.Pixel(X, Y) != (In ? N : W) && Wrong++ == 0) {
+          FirstX = X;
+          FirstY = Y;
+        }
+      }
+    EXPECT_EQ(Wrong, 0) << Row.Name << ": first wrong pixel (" << FirstX << ", " << FirstY
+                        << ") is " << std::hex << Bmp.Canvas.Pixel(FirstX, FirstY);
   }
 }
 
@@ -330,6 +394,98 @@ TEST(Canvas, CopyRectCopiesPixelForPixelAndSkipsWhatLiesOutside) {
     Dst.Canvas.CopyRect(Row.Dest, Src->Canvas, Row.Source);
     EXPECT_EQ(RowsOf(Dst), Row.Want) << Row.Name;
   }
+}
+
+// A seeded run of every kind of canvas operation, its pixels hashed after
+// each stretch of 50: the same on every system and compiler (a 16-bit
+// wchar_t once turned whole-row fills into half-filled pixels on Windows
+// alone). Everything here is integer arithmetic of our own, no library
+// distribution, so the run itself is the same everywhere.
+TEST(Canvas, ARandomRunGivesTheSamePixelsOnEverySystem) {
+  std::uint32_t State = 20261218;
+  auto Next = [&](std::uint32_t Below) {
+    State ^= State << 13;
+    State ^= State >> 17;
+    State ^= State << 5;
+    return int(State % Below);
+  };
+  const TColor Palette[] = {clWhite,
+                            clBlack,
+                            clNavy,
+                            RGBColor(255, 0, 255),
+                            RGBColor(0x12, 0x34, 0x56),
+                            RGBColor(0x80, 0, 0x80)};
+  auto Colour = [&] { return Palette[Next(6)]; };
+  std::array<TBitmap, 3> Images;
+  Images[0].SetSize(24, 16);
+  Images[1].SetSize(12, 9);
+  Images[2].SetSize(8, 8);
+  Images[2].TransparentColor = RGBColor(255, 0, 255);
+  auto Coord = [&](int Side) { return Next(std::uint32_t(Side + 9)) - 4; };
+  auto AnyRect = [&](const TBitmap& B) {
+    return Rect(Coord(B.Width()), Coord(B.Height()), Coord(B.Width()), Coord(B.Height()));
+  };
+  auto Hash = [&] {
+    std::uint64_t H = 1469598103934665603u;
+    auto Mix = [&](std::uint32_t V) {
+      for (int I = 0; I < 4; ++I)
+        H = (H ^ ((V >> (8 * I)) & 0xFF)) * 1099511628211u;
+    };
+    for (const TBitmap& B : Images) {
+      Mix(std::uint32_t(B.Width()));
+      Mix(std::uint32_t(B.Height()));
+      for (int Y = 0; Y < B.Height(); ++Y)
+        for (int X = 0; X < B.Width(); ++X)
+          Mix(B.Canvas.Pixel(X, Y));
+    }
+    return H;
+  };
+  std::vector<std::uint64_t> Got;
+  for (int Op = 1; Op <= 400; ++Op) {
+    TBitmap& T = Images[std::size_t(Next(3))];
+    TBitmap& S = Images[std::size_t(Next(3))];
+    switch (Next(8)) {
+    case 0: { // the whole image, whole rows, or any rectangle, clipped or not
+      T.Canvas.Brush.Color = Colour();
+      const int Kind = Next(3);
+      TRect R = Kind == 0 ? T.Canvas.ClipRect() : AnyRect(T);
+      if (Kind == 1) {
+        R.Left = -Next(3);
+        R.Right = T.Width() + Next(3);
+      }
+      T.Canvas.FillRect(R);
+      break;
+    }
+    case 1:
+      T.Canvas.SetPixel(Coord(T.Width()), Coord(T.Height()), Colour());
+      break;
+    case 2:
+      T.Canvas.Pen.Color = Colour();
+      T.Canvas.MoveTo(Coord(T.Width()), Coord(T.Height()));
+      T.Canvas.LineTo(Coord(T.Width()), Coord(T.Height()));
+      break;
+    case 3: // opaque, or keyed; onto itself too
+    case 4:
+      S.Transparent = Next(2) == 1;
+      T.Canvas.Draw(Coord(T.Width()), Coord(T.Height()), &S);
+      S.Transparent = false;
+      break;
+    case 5: // stretched, or onto itself
+    case 6:
+      T.Canvas.CopyRect(AnyRect(T), S.Canvas, AnyRect(S));
+      break;
+    default:
+      T.SetSize(3 + Next(28), 3 + Next(20));
+      break;
+    }
+    if (Op % 50 == 0)
+      Got.push_back(Hash());
+  }
+  // After operations 50, 100, ..., 400.
+  const std::vector<std::uint64_t> Expected = {
+      15136702015617835900u, 18224086876452847297u, 11400655899588872776u, 14061772249288217802u,
+      16286541822712174965u, 4682401987804096069u,  10953198962371912481u, 4223840423651794366u};
+  EXPECT_EQ(Got, Expected);
 }
 
 TEST(Canvas, AnImageDrawnOrCopiedOntoItselfMovesWhole) {

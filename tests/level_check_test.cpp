@@ -1,16 +1,18 @@
 // tilewalk-level --check on a table of small broken folders: each finding
 // the game would otherwise keep quiet about, one line each.
+#include "tests/node_skip.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 namespace {
 
-const std::string Program = std::string(TILEWALK_OUT) + "/tilewalk-level";
+const std::string Program = std::string(TILEWALK_OUT) + "/tilewalk-level" + ProgramSuffix;
 const std::string DataSource = TILEWALK_DATA_SRC; // data/ in the source tree
 
 constexpr TColor Key = RGBColor(255, 0, 255);
@@ -174,23 +176,48 @@ const TCheckCase Cases[] = {
      "level.tmx"},
 };
 
+// Out with the picture names spelt as the system spells them: "Data\Tree.bmp"
+// on Windows.
+std::string SystemSpelling(std::string Out) {
+#ifdef _WIN32
+  for (std::size_t At = 0; (At = Out.find("Data/", At)) != std::string::npos; At += 5)
+    Out[At + 4] = '\\';
+#endif
+  return Out;
+}
+
+// True for a case whose level is a Tiled map.
+[[maybe_unused]] bool IsTiled(const TCheckCase& Case) {
+  return std::string(Case.Level).ends_with(".tmx") || std::string(Case.Level).ends_with(".tmj");
+}
+
 TEST(LevelCheck, FindsWhatEachBrokenFolderHides) {
+  TNodeRows Tiled(NodeLacks::TiledMaps);
   for (const TCheckCase& Case : Cases) {
+    if (Tiled.LeaveOut(std::string_view(Case.Level).ends_with(".tmx")))
+      continue;
+#ifdef _WIN32
+    if (std::string_view(Case.Level).ends_with(".tmx")) {
+      std::printf("not on Windows: \"%s\": the Windows tilewalk-level reads no XML maps\n",
+                  Case.Name);
+      continue;
+    }
+#endif
     TTempDir Dir;
     std::filesystem::copy(DataSource + "/Data", Dir.Path / "Data",
                           std::filesystem::copy_options::recursive);
     Dir.Write("level.map", GoodLevel());
     Case.Break(Dir);
-    TCommandRun Run = RunCommand("'" + Program + "' '" + (Dir / Case.Level) + "' --check", Dir);
+    TCommandRun Run = RunCommand(ShellLine({Program, Dir / Case.Level, "--check"}), Dir);
     EXPECT_EQ(Run.Status, Case.Status) << Case.Name;
-    EXPECT_EQ(Run.Out, Case.Out) << Case.Name;
+    EXPECT_EQ(Run.Out, SystemSpelling(Case.Out)) << Case.Name;
     EXPECT_EQ(Run.Err, "") << Case.Name;
   }
 }
 
 TEST(LevelCheck, TheBundledFolderIsClean) {
   TCommandRun Run =
-      RunCommand("'" + Program + "' '" + DataSource + "/MainMap.map' --check", TTempDir());
+      RunCommand(ShellLine({Program, DataSource + "/MainMap.map", "--check"}), TTempDir());
   EXPECT_EQ(Run.Status, 0);
   EXPECT_EQ(Run.Out, "");
 }
@@ -199,7 +226,7 @@ TEST(LevelCheck, WritesNothingElse) {
   TTempDir Dir;
   Dir.Write("level.map", GoodLevel());
   TCommandRun Run =
-      RunCommand("'" + Program + "' '" + (Dir / "level.map") + "' --check --to-map x.map", Dir);
+      RunCommand(ShellLine({Program, Dir / "level.map", "--check", "--to-map", "x.map"}), Dir);
   EXPECT_EQ(Run.Status, 2);
   EXPECT_FALSE(std::filesystem::exists(Dir / "x.map"));
 }

@@ -1,6 +1,10 @@
 // Runs the tilewalk-level program and checks what it prints and returns.
 #include "platform/graphics.h"
+#include "tests/node_skip.h"
 #include "tests/test_files.h"
+#ifdef _WIN32
+#include "platform/win32/wide.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -10,21 +14,17 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
 namespace {
 
-const std::string Program = std::string(TILEWALK_OUT) + "/tilewalk-level";
+const std::string Program = std::string(TILEWALK_OUT) + "/tilewalk-level" + ProgramSuffix;
 // The usage line: every option the tool takes.
 const std::string Usage = "usage: tilewalk-level FILE [--picture OUT.bmp] [--to-tiled OUT.tmx] "
                           "[--to-map OUT.map] | FILE --check | --version\n";
 
 // Runs the program with Args (each quoted for the shell), its output caught in Dir.
-TCommandRun RunTool(const TTempDir& Dir, const std::vector<std::string>& Args) {
-  std::string Command = "'" + Program + "'";
-  for (const std::string& A : Args)
-    Command += " '" + A + "'";
-  return RunCommand(Command, Dir);
+TCommandRun RunTool(const TTempDir& Dir, std::vector<std::string> Args) {
+  Args.insert(Args.begin(), Program);
+  return RunCommand(ShellLine(Args), Dir);
 }
 
 struct TToolCase {
@@ -87,11 +87,11 @@ TEST(LevelTool, OutputAndStatus) {
 }
 
 TEST(LevelTool, UnwritableOutputIsAFailure) {
+  SKIP_ON_WINDOWS(NeedsFullDevice);
   TTempDir Dir;
   std::string Level = Dir.Write("level.map", "1\n1\n\n3\n4\n");
   int Raw = std::system(("'" + Program + "' '" + Level + "' >/dev/full 2>/dev/null").c_str());
-  ASSERT_TRUE(WIFEXITED(Raw));
-  EXPECT_EQ(WEXITSTATUS(Raw), 1);
+  EXPECT_EQ(ExitStatusOf(Raw), 1);
   // Said in words, whether the level was good or not.
   std::string Bad = Dir.Write("bad.map", "2\n1\n\n5 x\n");
   struct {
@@ -209,6 +209,8 @@ TEST(LevelTool, PictureFailures) {
 // A picture that cannot be written whole leaves the file it would replace as
 // it was, and no scrap beside it.
 TEST(LevelTool, PictureOnAFullDiskKeepsTheOldFile) {
+  SKIP_IN_NODE(NodeLacks::FileSizeLimit);
+  SKIP_ON_WINDOWS(NeedsFileSizeLimit);
   TTempDir Dir;
   WriteTiles(Dir);
   std::string Level = Dir.Write("level.map", GroundLevel());
@@ -231,16 +233,25 @@ TEST(LevelTool, ControlBytesOfANameAreShownEscaped) {
   std::string Level = Dir.Write("level.map", "1\n1\n\n3\n4\n");
   TCommandRun Run = RunTool(Dir, {Level, "--picture", Dir / "no\x1b[2Jwhere/level.bmp"});
   EXPECT_EQ(Run.Status, 1);
-  EXPECT_EQ(Run.Err, "error: Cannot create file \"" + (Dir / "no\\x1B[2Jwhere/level.bmp") +
-                         "\". No such file or directory\n");
+#ifdef _WIN32
+  // The full name as Windows makes it, and the system's own reason.
+  const std::string Shown = Dir / "no\\x1B[2Jwhere\\level.bmp";
+  const std::string Reason = SystemText(3); // a folder on the way is missing
+#else
+  const std::string Shown = Dir / "no\\x1B[2Jwhere/level.bmp";
+  const std::string Reason = "No such file or directory";
+#endif
+  EXPECT_EQ(Run.Err, "error: Cannot create file \"" + Shown + "\". " + Reason + "\n");
 }
 
 // 160 x 160 cells make an 8000 x 8000 picture: within the size limits, but
 // 256 MiB that a 250 MB address space cannot give.
 TEST(LevelTool, APictureTheSystemCannotGiveIsOutOfResources) {
+  SKIP_ON_WINDOWS(NeedsAddressSpaceLimit);
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
+  SKIP_IN_NODE(NodeLacks::AddressSpaceLimit);
   TTempDir Dir;
   std::string Level = Dir.Write("level.map", "160\n160\n\n");
   std::string Out = Dir / "level.bmp";

@@ -1,7 +1,11 @@
 #include "engine/engn.h"
 #include "engine/map_reader.h"
 #include "platform/errors.h"
+#include "tests/node_skip.h"
 #include "tests/test_files.h"
+#ifdef _WIN32
+#include "platform/win32/wide.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -49,6 +53,8 @@ std::string Outcome(const std::function<void(TMap&)>& Load) {
     Load(M);
   } catch (const EInOutError& E) {
     Result = std::to_string(E.ErrorCode) + " " + E.Message();
+    if (!E.Detail.empty())
+      Result += " (" + E.Detail + ")";
   } catch (const Exception& E) {
     Result = "raised " + E.Message();
   }
@@ -309,24 +315,40 @@ TEST(MapOpen, Failures) {
   TTempDir Dir;
   Dir.Write("plain", "x");
   const std::string Untouched = "; last 0,0; pics ; blocks ";
-  struct {
+  struct TCase {
     const char* Name;
     std::string File;
     std::string Expected;
-  } Cases[] = {
+  };
+  std::vector<TCase> Cases = {
       {"missing file", Dir / "missing.map", "2 File not found"},
       {"missing folder", Dir / "nowhere/level.map", "3 Invalid filename"},
       {"missing folders", Dir / "a/b/level.map", "3 Invalid filename"},
       {"a file used as a folder", Dir / "plain/level.map", "3 Invalid filename"},
       {"a folder as the level file", Dir.Path.string(), "5 File access denied"},
-      {"a device as the level file", "/dev/zero", "5 File access denied"},
-      // Any other system error keeps its number and says its reason in words.
-      {"a symbolic link loop", Dir / "loop.map", "40 Too many levels of symbolic links"},
-      {"a name too long", Dir / std::string(300, 'x'), "36 File name too long"},
+      {"a device as the level file", NullDevice, "5 File access denied"},
   };
+  // Any other system error says its number, the one the system reports;
+  // its reason in words, the system's own, is the detail for standard error.
+#ifdef _WIN32
+  // (A file held by another program: file_sharing_test.)
+  Cases.push_back({"a name with a wildcard", Dir / "level?.map",
+                   "123 I/O error 123 (" + SystemText(123) + ")"});
+#else
+  // Emscripten's C library numbers them as WASI does.
+  Cases.push_back({"a symbolic link loop", Dir / "loop.map",
+                   InNode ? "32 I/O error 32 (Symbolic link loop)"
+                          : "40 I/O error 40 (Too many levels of symbolic links)"});
+  Cases.push_back(
+      {"a name too long", Dir / std::string(300, 'x'), "36 I/O error 36 (File name too long)"});
   std::filesystem::create_symlink("loop.map", Dir / "loop.map");
-  for (const auto& Case : Cases)
+#endif
+  TNodeRows LongNames(NodeLacks::LongNames);
+  for (const auto& Case : Cases) {
+    if (LongNames.LeaveOut(std::filesystem::path(Case.File).filename().string().size() > 255))
+      continue;
     EXPECT_EQ(ErrorOf(Case.File), Case.Expected + Untouched) << Case.Name;
+  }
 }
 
 TEST(MapOpen, WindowsStyleNames) {
@@ -336,20 +358,26 @@ TEST(MapOpen, WindowsStyleNames) {
 }
 
 TEST(MapOpen, NoPermission) {
+  SKIP_ON_WINDOWS(NeedsPosixPermission);
+#ifndef _WIN32
   if (::geteuid() == 0)
     GTEST_SKIP() << "root reads every file";
   TTempDir Dir;
   std::string File = Dir.Write("secret.map", "1\n1\n\n3\n4\n");
   ::chmod(File.c_str(), 0);
   EXPECT_EQ(ErrorOf(File), "5 File access denied; last 0,0; pics ; blocks ");
+#endif
 }
 
 // A pipe whose writer stays open after the level: the reader must stop at the
 // last block value instead of waiting for more bytes.
 TEST(MapOpen, NothingIsReadPastTheLastValue) {
+  SKIP_IN_NODE(NodeLacks::Fifos);
+  SKIP_ON_WINDOWS(NeedsFifo);
+#ifndef _WIN32
   TTempDir Dir;
   std::string Fifo = Dir / "level.pipe";
-  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  ASSERT_EQ(MakeFifo(Fifo), 0);
   // A reader of our own lets the writer open without waiting; it reads nothing.
   int Holder = ::open(Fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(Holder, 0);
@@ -382,6 +410,7 @@ TEST(MapOpen, NothingIsReadPastTheLastValue) {
   ::close(Holder);
   EXPECT_FALSE(Rescued) << "the reader waited for bytes after the last block value";
   EXPECT_EQ(Result, "ok; last 1,0; pics 5|6; blocks 7|8");
+#endif
 }
 
 // ---- Fuzzer findings -------------------------------------------------------------

@@ -2,11 +2,13 @@
 // and exit statuses, run on small scripts and levels written here.
 #include "platform/bmp.h"
 #include "platform/graphics.h"
+#include "tests/node_skip.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+
+const std::string Driver = TILEWALK_OUT "/tilewalk-replay"s + ProgramSuffix;
 
 std::vector<std::string> Lines(const std::string& Text) {
   std::vector<std::string> L;
@@ -35,9 +39,8 @@ protected:
   // Runs the driver in Root with Args, the script on standard input.
   TCommandRun Run(const std::string& Script, const std::string& Args = "--dir game") {
     Root.Write("script.txt", Script);
-    return RunCommand("cd '" + Root.Path.string() + "' && '" TILEWALK_OUT "/tilewalk-replay' " +
-                          Args + " <script.txt",
-                      Root);
+    return RunCommand(
+        InFolder(Root.Path.string()) + ShellWord(Driver) + " " + Args + " <script.txt", Root);
   }
 
   TTempDir Root;
@@ -112,10 +115,26 @@ TEST_F(Replay, ProgramDirDecidesWhichPicturesExist) {
 }
 
 TEST_F(Replay, AStartUpFailureEndsWithStatusOne) {
-  fs::remove(Game / "MainMap.map");
-  TCommandRun R = Run("tick\n");
-  EXPECT_EQ(R.Status, 1);
-  EXPECT_EQ(R.Out, "error File not found\n");
+  struct TCase {
+    const char* Name;
+    std::function<void()> Break; // what becomes of the level
+    const char* Out;
+  };
+  const TCase Cases[] = {
+      {"no level", [&] { fs::remove(Game / "MainMap.map"); }, "error File not found\n"},
+      // A system error with no message of its own says its number alone.
+      {"a symbolic link loop", [&] { fs::create_symlink("MainMap.map", Game / "MainMap.map"); },
+       "error I/O error 40\n"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    fs::remove(Game / "MainMap.map");
+    C.Break();
+    TCommandRun R = Run("tick\n");
+    EXPECT_EQ(R.Status, 1);
+    EXPECT_EQ(R.Out, C.Out);
+    EXPECT_EQ(R.Err, "");
+  }
 }
 
 // The first frames on the test level, as the driver prints them.
@@ -180,19 +199,20 @@ TEST_F(Replay, AMalformedLineEndsWithStatusTwo) {
 // Faults of the script's source and of the output: each ends in status 2
 // with its message, after the frame lines that ran.
 TEST_F(Replay, AFaultOfTheInputOrOutputEndsWithStatusTwoAndKeepsTheFrames) {
-  const std::string Driver = "'" TILEWALK_OUT "/tilewalk-replay' --dir game";
+  SKIP_ON_WINDOWS(NeedsPosixStreams);
+  const std::string Start = ShellWord(Driver) + " --dir game";
   struct TCase {
     const char* Name;
     std::string Command; // run in Root
     const char* Message; // the whole of stderr
     std::string Out;
   } Cases[] = {
-      {"a folder on standard input", Driver + " <game",
+      {"a folder on standard input", Start + " <game",
        "line 1: cannot read the script: Is a directory\n", Frame1},
       // Refused at its 4097th byte: an endless line must not be read to its end.
-      {"the zero device", "timeout 20 " + Driver + " </dev/zero",
-       "line 1: longer than 4096 bytes\n", Frame1},
-      {"a full standard output", "{ printf 'tick\\n' | " + Driver + " >/dev/full; }",
+      {"the zero device", "timeout 20 " + Start + " </dev/zero", "line 1: longer than 4096 bytes\n",
+       Frame1},
+      {"a full standard output", "{ printf 'tick\\n' | " + Start + " >/dev/full; }",
        "tilewalk-replay: cannot write to standard output: No space left on device\n", ""},
   };
   for (const TCase& C : Cases) {
@@ -207,6 +227,8 @@ TEST_F(Replay, AFaultOfTheInputOrOutputEndsWithStatusTwoAndKeepsTheFrames) {
 // A shot that cannot be written whole leaves the file it would replace as it
 // was, and no scrap beside it.
 TEST_F(Replay, AShotOnAFullDiskKeepsTheOldFile) {
+  SKIP_IN_NODE(NodeLacks::FileSizeLimit);
+  SKIP_ON_WINDOWS(NeedsFileSizeLimit);
   Root.Write("shots/a.bmp", "the old shot");
   TCommandRun R;
   {
@@ -230,6 +252,7 @@ TEST_F(Replay, AShotOnAFullDiskKeepsTheOldFile) {
 // SIGTERM ends the driver by that signal, but only after the frame lines so
 // far are out: while it waits for the next script line, and amid a long run.
 TEST_F(Replay, ASignalKeepsTheFrameLinesThatRan) {
+  SKIP_ON_WINDOWS(NeedsSignals);
   const std::string Start = "cd '" + Root.Path.string() +
                             "' && { mkfifo in && : >frames || exit; }; { '" TILEWALK_OUT
                             "/tilewalk-replay' --dir game <in >frames & "

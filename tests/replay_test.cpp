@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::string Replay = std::string(TILEWALK_OUT) + "/tilewalk-replay";
+const std::string Replay = std::string(TILEWALK_OUT) + "/tilewalk-replay" + ProgramSuffix;
 
 // Writes the level and the four hero strips, LastFrame + 1 frames of 25 x 25.
 void WriteGame(const TTempDir& Folder) {
@@ -30,8 +30,7 @@ struct TRun {
 // Runs Script in the scratch folder and collects the frame lines.
 TRun RunReplay(const TTempDir& Folder, const std::string& Script) {
   const std::string ScriptFile = Folder.Write("script.txt", Script);
-  const std::string Command =
-      "'" + Replay + "' --dir '" + Folder.Path.string() + "' '" + ScriptFile + "'";
+  const std::string Command = ShellLine({Replay, "--dir", Folder.Path.string(), ScriptFile});
   TRun R;
   R.Status = ForEachOutputLine(Command, [&](const std::string& L) {
     ++R.Lines;

@@ -6,6 +6,10 @@
 #include "platform/bmp.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "tests/command_lines.h"
+#include "tests/windows_skips.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,17 +25,27 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
+#endif
 
 // A fresh folder under the system's temp dir, removed with everything in it.
 class TTempDir {
 public:
   TTempDir() {
-    std::string Templ = (std::filesystem::temp_directory_path() / "tilewalk-XXXXXX").string();
-    if (::mkdtemp(Templ.data()) == nullptr)
-      throw std::runtime_error("cannot make a scratch folder from " + Templ);
-    Path = Templ;
+    // Our own unique name rather than mkdtemp's, which the Windows C library
+    // lacks: create_directory makes the folder only when it is new.
+    static std::mt19937_64 Names{std::random_device{}()};
+    const std::filesystem::path Temp = std::filesystem::temp_directory_path();
+    for (int Try = 0; Try < 100 && Path.empty(); ++Try) {
+      const std::filesystem::path Name = Temp / ("tilewalk-" + std::to_string(Names()));
+      if (std::filesystem::create_directory(Name))
+        Path = Name;
+    }
+    if (Path.empty())
+      throw std::runtime_error("cannot make a scratch folder in " + Temp.string());
   }
   ~TTempDir() {
     std::error_code Ec;
@@ -101,6 +116,7 @@ private:
   TProgramFolder Program{Path};
 };
 
+#ifndef _WIN32
 // A full disk without a disk: for the rest of a scope no file, in this
 // process or a command it starts, grows past Bytes; a write past that fails
 // with EFBIG instead of raising SIGXFSZ.
@@ -124,11 +140,46 @@ private:
   rlimit Old{};
   sighandler_t OldAction;
 };
+#else
+// Windows has no limit on a file's size: a test that needs one is skipped
+// there (SKIP_ON_WINDOWS) before it gets here.
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(long long) { ADD_FAILURE() << "no file size limit on Windows"; }
+};
+#endif
+
+// The device that takes every byte and gives none.
+#ifdef _WIN32
+inline const std::string NullDevice = "NUL";
+#else
+inline const std::string NullDevice = "/dev/null";
+#endif
+
+// Makes the FIFO Path (0 on success), as mkfifo does; -1 on Windows, which
+// has none.
+inline int MakeFifo(const std::string& Path) {
+#ifdef _WIN32
+  (void)Path;
+  return -1;
+#else
+  return ::mkfifo(Path.c_str(), 0600);
+#endif
+}
 
 // The whole of File, or nothing when it cannot be read.
 inline std::string ReadFile(const std::filesystem::path& File) {
   std::ifstream In(File, std::ios::binary);
   return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+// The exit status in what std::system gave, -1 when the command did not exit.
+inline int ExitStatusOf(int Raw) {
+#ifdef _WIN32
+  return Raw;
+#else
+  return WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+#endif
 }
 
 // What a command run through the shell left: its exit status (-1 when it
@@ -140,10 +191,10 @@ struct TCommandRun {
 
 // Runs Command through the shell, its output and errors caught in files in Dir.
 inline TCommandRun RunCommand(const std::string& Command, const TTempDir& Dir) {
-  const std::string Caught = " >'" + (Dir / "stdout") + "' 2>'" + (Dir / "stderr") + "'";
-  const int Raw = std::system((Command + Caught).c_str());
+  const std::string Caught = " >" + ShellWord(Dir / "stdout") + " 2>" + ShellWord(Dir / "stderr");
+  const int Raw = std::system(ForTheShell(Command + Caught).c_str());
   TCommandRun Run;
-  Run.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+  Run.Status = ExitStatusOf(Raw);
   Run.Out = ReadFile(Dir / "stdout");
   Run.Err = ReadFile(Dir / "stderr");
   return Run;

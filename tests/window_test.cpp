@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "platform/errors.h"
 #include "platform/headless/headless.h"
+#include "tests/standard_error.h"
 #include "tests/test_files.h"
 
 #include <gtest/gtest.h>
@@ -160,9 +161,13 @@ TEST(Application, EveryErrorShownIsOneLineOnStandardError) {
   struct TCase {
     const char* Name;
     std::string Message, File, Line;
+    std::string Detail = "";
   };
   const TCase Cases[] = {
       {"a message alone", "Broken", "", "tilewalk: Broken\n"},
+      {"the system's words after the message", "I/O error 40", "MainMap.map",
+       "tilewalk: MainMap.map: I/O error 40 (Too many levels of symbolic links)\n",
+       "Too many levels of symbolic links"},
       {"the file being read before it", "Invalid numeric input", "MainMap.map",
        "tilewalk: MainMap.map: Invalid numeric input\n"},
       {"line breaks and control bytes", "two\r\nlines\x1b[2J", "Data\\A\tB.bmp",
@@ -176,9 +181,15 @@ TEST(Application, EveryErrorShownIsOneLineOnStandardError) {
     Application.Initialize(std::make_unique<TEchoingBackend>(Out));
     std::unique_ptr<TProbeForm> Form;
     Application.CreateForm(Form);
-    ::testing::internal::CaptureStderr();
-    Application.Dispatch([&] { ReadingFile(C.File, [&] { throw Exception(C.Message); }); });
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), C.Line);
+    CatchStandardError();
+    Application.Dispatch([&] {
+      ReadingFile(C.File, [&] {
+        Exception E(C.Message);
+        E.Detail = C.Detail;
+        throw E;
+      });
+    });
+    EXPECT_EQ(CaughtStandardError(), C.Line);
     // The box's text stays as it was.
     std::string Box = C.Message;
     std::replace(Box.begin(), Box.end(), '\n', ' ');
@@ -211,9 +222,9 @@ TEST(Application, HeadlessErrorsStayOffStandardError) {
   Application.CreateForm(R.Form);
   Application.Run();
   R.Form->FailOn = "tick";
-  ::testing::internal::CaptureStderr();
+  CatchStandardError();
   R.Window->Tick();
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(CaughtStandardError(), "");
   EXPECT_EQ(R.Out.str(), "error Broken\n");
 }
 
@@ -572,9 +583,9 @@ TEST_F(GameWindow, AFailingStartUpStageSkipsTheLaterOnes) {
     for (const auto& [Name, Bytes] : C.Files)
       Write(Name, Bytes);
     EchoErrors();
-    ::testing::internal::CaptureStderr();
+    CatchStandardError();
     EXPECT_EQ(Start(), 1);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), C.StandardError);
+    EXPECT_EQ(CaughtStandardError(), C.StandardError);
     EXPECT_EQ(Out.str(), C.Error);
     // What the stages before the failure made exists.
     EXPECT_TRUE(Marker);

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include "platform/sdl/xput_present.h"
 #include "platform/sdl/xshm_present.h"
 #endif
 
@@ -21,9 +22,6 @@
 #include <vector>
 
 namespace {
-
-// How long the loop waits at most while an error box is up.
-constexpr std::int64_t BoxPollUs = 20000;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // SDL wakes its own event wait with a message it sends to the window over a
@@ -86,6 +84,19 @@ TShmWindowPtr ShmWindowOf(SDL_Window* W) {
   std::string Why;
   return OpenShmWindow(Info.info.x11.display, Info.info.x11.window, Width, Height, Why);
 }
+
+// The window's XPutImage presenter (xput_present.h), or null when the window
+// is not an X11 one of a visual it can write.
+TPutWindowPtr PutWindowOf(SDL_Window* W) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(W, &Info) || Info.subsystem != SDL_SYSWM_X11)
+    return nullptr;
+  int Width = 0, Height = 0;
+  SDL_GetWindowSize(W, &Width, &Height);
+  std::string Why;
+  return OpenPutWindow(Info.info.x11.display, Info.info.x11.window, Width, Height, Why);
+}
 #else
 void InstallErrorHandler() {}
 void NameForDisplayLost(const std::string&) {}
@@ -96,6 +107,12 @@ TShmWindowPtr ShmWindowOf(SDL_Window*) {
   return nullptr;
 }
 void ShmPresent(TShmWindow&, const std::uint32_t*, int, int, const TDamage&) {}
+struct TPutWindow {};
+using TPutWindowPtr = std::unique_ptr<TPutWindow>;
+TPutWindowPtr PutWindowOf(SDL_Window*) {
+  return nullptr;
+}
+void PutPresent(TPutWindow&, const std::uint32_t*, int, int, const TDamage&) {}
 #endif
 
 // When no display answers, SDL falls back to drivers that draw into memory
@@ -147,8 +164,10 @@ void SkipUnreachableWayland() {
 // changed in since the last present (a frame changes the hero's and the
 // marker's squares), and only those, are sent to the screen. On a local X11
 // display that is done with XShm puts on a connection of our own, without
-// SDL's round trip to the server per present (xshm_present.h). Elsewhere the
-// rectangles go through the window's own surface, with no conversion when
+// SDL's round trip to the server per present (xshm_present.h). On any other
+// X11 window it is done with plain puts (xput_present.h), never through
+// SDL's window surface, whose shared memory every user could reach.
+// Elsewhere the rectangles go through the window's own surface, with no conversion when
 // its format is the Surface's XRGB8888. SDL's default on X11 backs that surface
 // with an OpenGL texture; the plain X11 image (XShm) was ten times faster per
 // 800 x 600 present on a virtual X server (0.4 ms against 4.4 ms), so it is
@@ -159,11 +178,13 @@ public:
     // Our signal watcher instead of SDL's handlers, which only queue SDL_QUIT
     // for a loop that may not be pumping (signals.h).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    WatchSignals([] {
-      SDL_Event E{};
-      E.type = SignalEvent;
-      SDL_PushEvent(&E); // safe from any thread
-    });
+    WatchSignals(
+        [] {
+          SDL_Event E{};
+          E.type = SignalEvent;
+          SDL_PushEvent(&E); // safe from any thread
+        },
+        [] { EndAllBoxProcesses(true); });
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     InstallErrorHandler();
     SkipUnreachableWayland();
@@ -178,6 +199,7 @@ public:
   }
   ~TSdlBackend() override {
     SignalsIgnored();
+    EndAllBoxProcesses(false); // before SDL, which their waiters wake, goes
     CloseWindow();
     if (Started)
       SDL_Quit();
@@ -199,6 +221,9 @@ private:
   // The event the signal watcher queues: the loop ends as after a close
   // request, whatever OnClose says.
   static constexpr Uint32 SignalEvent = SDL_LASTEVENT - 1;
+  // The event a box's waiter queues when the box has gone: it only wakes
+  // the loop, which then sees the box gone (ErrorBoxUp).
+  static constexpr Uint32 BoxGoneEvent = SDL_LASTEVENT - 2;
 
   bool Started = false;
   std::string InitError;
@@ -210,7 +235,8 @@ private:
   TShownDamage OnScreen;
   const void* PresentedTo = nullptr;
   SDL_Surface* Source = nullptr; // over the Surface's pixels
-  TShmWindowPtr Shm;             // null: presented through SDL's window surface
+  TShmWindowPtr Shm;             // the XShm presenter, if any
+  TPutWindowPtr Put;             // else the XPutImage one; neither: SDL's window surface
 };
 
 std::int64_t TSdlBackend::NowUs() {
@@ -274,9 +300,6 @@ void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
   // Wait for an event, or until Until (rounded up, so the wait never ends
   // just before it and spins).
   std::int64_t Now = NowUs();
-  // A box's dismissal is seen by the loop between two waits (OpenErrorBox).
-  if (AnyBoxProcessUp())
-    Until = std::min(Until, Now + BoxPollUs);
   SDL_Event E;
   int Got;
   if (Until <= Now)
@@ -294,8 +317,10 @@ void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
 }
 
 void TSdlBackend::Present(TForm& Form) {
-  SDL_Surface* Target = Window && !Shm ? SDL_GetWindowSurface(Window) : nullptr;
-  const void* To = Shm ? static_cast<const void*>(Shm.get()) : Target;
+  SDL_Surface* Target = Window && !Shm && !Put ? SDL_GetWindowSurface(Window) : nullptr;
+  const void* To = Shm   ? static_cast<const void*>(Shm.get())
+                   : Put ? static_cast<const void*>(Put.get())
+                         : Target;
   const TBitmap& S = Form.Surface;
   if (!To || S.Empty())
     return;
@@ -309,6 +334,10 @@ void TSdlBackend::Present(TForm& Form) {
     return;
   if (Shm) {
     ShmPresent(*Shm, S.ScanLine(0), S.Width(), S.Height(), D);
+    return;
+  }
+  if (Put) {
+    PutPresent(*Put, S.ScanLine(0), S.Width(), S.Height(), D);
     return;
   }
   // SDL only reads the pixels. The surface over them is kept while they stay
@@ -372,6 +401,8 @@ bool TSdlBackend::OpenWindow(TApplication& App, TForm& Form, std::string& Why) {
   Shown = &Form;
   Shm = ShmWindowOf(Window);
   if (!Shm)
+    Put = PutWindowOf(Window);
+  if (!Shm && !Put)
     SDL_GetWindowSurface(Window);
   SDL_ShowWindow(Window);
   SignalsStopLoop();
@@ -384,6 +415,7 @@ void TSdlBackend::CloseWindow() {
     return;
   ForgetWindow(Window);
   Shm.reset(); // its last put done before the window goes
+  Put.reset();
   SDL_DestroyWindow(Window);
   Window = nullptr;
   PresentedTo = nullptr;
@@ -395,13 +427,28 @@ void TSdlBackend::CloseWindow() {
 void TSdlBackend::ShowError(const std::string& Title, const std::string& Message) {
   // Only when no box process could be started: SDL's own box, which holds
   // the loop until it is dismissed. The message itself is on standard error
-  // already (TApplication).
+  // already (TApplication). Only over our X11 window: SDL then shows its X11
+  // box and no other; for a box of no window it would try a dialog program
+  // found on PATH (error_box.h).
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!Window || !SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) {
+    std::fprintf(stderr, "%s: cannot show the error box: no box process could be started\n",
+                 Title.c_str());
+    return;
+  }
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Title.c_str(), Message.c_str(), Window) != 0)
     std::fprintf(stderr, "%s: cannot show the error box: %s\n", Title.c_str(), SDL_GetError());
 }
 
 int TSdlBackend::OpenErrorBox(const std::string& Title, const std::string& Message) {
-  return std::max(StartBoxProcess(Title, Message), 0);
+  return std::max(StartBoxProcess(Title, Message,
+                                  [] {
+                                    SDL_Event E{};
+                                    E.type = BoxGoneEvent;
+                                    SDL_PushEvent(&E); // safe from any thread
+                                  }),
+                  0);
 }
 
 bool TSdlBackend::ErrorBoxUp(int Id, std::int64_t Until) {

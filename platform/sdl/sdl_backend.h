@@ -6,8 +6,11 @@
 //
 // A present shows only what the window's pixels changed in since the last
 // one: on a local X11 display with XShm puts that do not wait for the server
-// (xshm_present.h), elsewhere through SDL's window surface. TILEWALK_NO_XSHM=1
-// in the environment takes the second way everywhere.
+// (xshm_present.h), on any other X11 window with plain puts (xput_present.h),
+// and only with another video driver through SDL's window surface.
+// TILEWALK_NO_XSHM=1 in the environment takes the plain puts on X11 too. No
+// shared memory of the game is open to other users (SDL's window surface on
+// X11 would share its pixels in a segment of mode 0777).
 //
 // A close request (the window's or SDL_QUIT) closes the main form. SIGTERM,
 // SIGINT and SIGHUP end the program at every point of its life: status 1

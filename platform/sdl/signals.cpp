@@ -13,12 +13,13 @@ enum TPhase { StartUp, LoopRuns, Ending };
 
 // Only trivially destructible state: the watcher thread is never joined and
 // may wake while the program's static objects are being destroyed.
-sigset_t Watched;           // SIGTERM, SIGINT, SIGHUP
-sigset_t FoundMask;         // the mask the program started with
-std::mutex PhaseLock;       // the phase against the watcher's reaction to it
-TPhase Phase = StartUp;     // where the program stands
-void (*OnStop)() = nullptr; // asks the running loop to end
-bool Watching = false;      // the watcher thread runs
+sigset_t Watched;            // SIGTERM, SIGINT, SIGHUP
+sigset_t FoundMask;          // the mask the program started with
+std::mutex PhaseLock;        // the phase against the watcher's reaction to it
+TPhase Phase = StartUp;      // where the program stands
+void (*OnStop)() = nullptr;  // asks the running loop to end
+void (*OnLeave)() = nullptr; // ends what must not outlive the program
+bool Watching = false;       // the watcher thread runs
 
 void Watch() {
   for (;;) {
@@ -26,8 +27,11 @@ void Watch() {
     if (sigwait(&Watched, &Signal) != 0)
       continue;
     std::lock_guard<std::mutex> Hold(PhaseLock);
-    if (Phase == StartUp)
-      _exit(1); // a box process of the start-up goes with us (error_box.h)
+    if (Phase == StartUp) {
+      if (OnLeave)
+        OnLeave();
+      _exit(1);
+    }
     if (Phase == LoopRuns && OnStop)
       OnStop();
   }
@@ -40,10 +44,11 @@ void SetPhase(TPhase P) {
 
 } // namespace
 
-void WatchSignals(void (*Stop)()) {
+void WatchSignals(void (*Stop)(), void (*Leave)()) {
   {
     std::lock_guard<std::mutex> Hold(PhaseLock);
     OnStop = Stop;
+    OnLeave = Leave;
     Phase = StartUp;
   }
   if (Watching)

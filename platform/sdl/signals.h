@@ -5,8 +5,8 @@
 // async-signal-safe. What a signal does depends on where the game stands:
 // - before its window is open (start-up, the error box of a failed start-up,
 //   a level read that blocks on a pipe whose writer sends nothing): the
-//   program ends at once with status 1. Nothing is left to save, and no
-//   blocked read has to be woken;
+//   program ends with status 1 once its error boxes are down. Nothing is
+//   left to save, and no blocked read has to be woken;
 // - while the message loop runs (an error box up or not): Stop is called on
 //   the watcher thread, which asks the loop to close the main form; the
 //   program then ends through the close stages with status 0;
@@ -15,10 +15,12 @@
 // Child processes start with the signals unblocked again (ResetSignalsInChild).
 #pragma once
 
-// Starts watching (again at start-up: a later call only sets Stop); before
-// any other thread starts, so that every thread inherits the blocked
-// signals. Stop must be safe to call from another thread.
-void WatchSignals(void (*Stop)());
+// Starts watching (again at start-up: a later call only sets Stop and
+// Leave); before any other thread starts, so that every thread inherits the
+// blocked signals. Stop must be safe to call from another thread; Leave is
+// called on the watcher's thread before a signal ends the program at
+// start-up (it ends the error boxes and waits for them).
+void WatchSignals(void (*Stop)(), void (*Leave)());
 // The message loop runs: a signal now calls Stop.
 void SignalsStopLoop();
 // The loop has ended: a signal now does nothing.

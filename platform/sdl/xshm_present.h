@@ -16,7 +16,7 @@
 // MIT-SHM extension whose XShmAttach succeeds, and a 24- or 32-bit TrueColor
 // (or DirectColor, as SDL picks on Xvfb) window whose pixels are XRGB8888 in
 // this machine's byte order. Anywhere else OpenShmWindow says why not and the
-// backend presents through SDL's window surface. TILEWALK_NO_XSHM set to
+// backend presents with plain puts (xput_present.h). TILEWALK_NO_XSHM set to
 // anything but "" or "0" refuses XShm too (the tests use it to run that path).
 #pragma once
 

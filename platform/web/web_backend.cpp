@@ -39,6 +39,7 @@ public:
   double PresentMs = 0; // time spent presenting, for the measurements
   int Presents = 0;
   TShiftState LastShift; // of the last press, for the tests
+  int LastAt = -1;       // X << 16 | Y of the last press, for the tests
 
 private:
   // One pass of the loop, then the timeout for the next deadline.
@@ -146,6 +147,7 @@ void TWebBackend::Press(const TPress& P) {
     return;
   Presses.push_back(P);
   LastShift = P.Shift;
+  LastAt = P.X << 16 | P.Y;
   if (Virtual)
     App->Step();
   else
@@ -224,6 +226,10 @@ EMSCRIPTEN_KEEPALIVE double tilewalk_present_ms() {
 
 EMSCRIPTEN_KEEPALIVE int tilewalk_presents() {
   return Current ? Current->Presents : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tilewalk_last_press_at() {
+  return Current ? Current->LastAt : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE int tilewalk_last_press_shift() {

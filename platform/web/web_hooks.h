@@ -19,4 +19,7 @@ int tilewalk_presents();
 // The Shift the last press was delivered with: bit I set for each
 // TShiftStateItem I it holds (0 before the first press).
 int tilewalk_last_press_shift();
+// The canvas pixel the last press was delivered at, X in the high 16 bits
+// and Y in the low (-1 before the first press).
+int tilewalk_last_press_at();
 }

@@ -6,26 +6,56 @@ mergeInto(LibraryManager.library, {
     const canvas = document.getElementById('canvas');
     canvas.width = Width;
     canvas.height = Height;
-    // The canvas may be shown scaled by the page's CSS: a press is mapped
-    // back to canvas pixels through the size it is shown at.
+    // Where the pointer is, in the fractions of CSS pixels that pointer
+    // events give (a mouse event's clientX and clientY are whole CSS pixels,
+    // which at a device pixel ratio of 1.5, or on a canvas shown at another
+    // size, miss the pixel under the pointer). A press is still taken from
+    // mousedown, which alone says it is the second of a double click and
+    // comes for a button pressed while another is held; the pointerdown or
+    // pointermove just before it gives its place.
+    let pointer = null;
+    const track = (e) => {
+      pointer = { x: e.clientX, y: e.clientY };
+    };
+    // The canvas pixel shown under the point (x, y) of the viewport: the one
+    // the centre of the device pixel there falls on. Chromium (156) draws
+    // the canvas's content box with its edges on whole CSS pixels; a centre on
+    // the edge between two pixels is taken as the one before it (the
+    // browser shows either there, by its own rounding).
+    const pixelAt = (x, y) => {
+      const r = canvas.getBoundingClientRect();
+      const s = getComputedStyle(canvas);
+      const d = window.devicePixelRatio || 1;
+      const left = Math.round(r.left + parseFloat(s.borderLeftWidth) + parseFloat(s.paddingLeft)) * d;
+      const right = Math.round(r.right - parseFloat(s.borderRightWidth) - parseFloat(s.paddingRight)) * d;
+      const top = Math.round(r.top + parseFloat(s.borderTopWidth) + parseFloat(s.paddingTop)) * d;
+      const bottom = Math.round(r.bottom - parseFloat(s.borderBottomWidth) - parseFloat(s.paddingBottom)) * d;
+      // The margin keeps a rounding error from moving a centre off an edge.
+      const pixel = (v, from, to, size) => Math.ceil((Math.floor(v * d) + 0.5 - from) * size / (to - from) - 1e-6) - 1;
+      return { x: pixel(x, left, right, canvas.width), y: pixel(y, top, bottom, canvas.height) };
+    };
     const press = (e) => {
       e.preventDefault(); // no text selection, no middle-button scrolling
-      const r = canvas.getBoundingClientRect();
-      const x = Math.floor((e.clientX - r.left - canvas.clientLeft) * canvas.width / canvas.clientWidth);
-      const y = Math.floor((e.clientY - r.top - canvas.clientTop) * canvas.height / canvas.clientHeight);
-      if (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) return;
+      const at = pointer && Math.abs(pointer.x - e.clientX) < 1 && Math.abs(pointer.y - e.clientY) < 1
+        ? pointer : { x: e.clientX, y: e.clientY };
+      const p = pixelAt(at.x, at.y);
+      if (p.x < 0 || p.y < 0 || p.x >= canvas.width || p.y >= canvas.height) return;
       const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
-      Module['_tilewalk_web_press'](e.button, x, y, e.detail, mods);
+      Module['_tilewalk_web_press'](e.button, p.x, p.y, e.detail, mods);
     };
     const menu = (e) => e.preventDefault();
+    canvas.addEventListener('pointerdown', track);
+    canvas.addEventListener('pointermove', track);
     canvas.addEventListener('mousedown', press);
     canvas.addEventListener('contextmenu', menu);
-    Module.tilewalkCanvas = { canvas: canvas, press: press, menu: menu, context: canvas.getContext('2d') };
+    Module.tilewalkCanvas = { canvas: canvas, track: track, press: press, menu: menu, context: canvas.getContext('2d') };
   },
 
   WebCloseCanvas: function () {
     const c = Module.tilewalkCanvas;
     if (!c) return;
+    c.canvas.removeEventListener('pointerdown', c.track);
+    c.canvas.removeEventListener('pointermove', c.track);
     c.canvas.removeEventListener('mousedown', c.press);
     c.canvas.removeEventListener('contextmenu', c.menu);
     Module.tilewalkCanvas = null;

@@ -1,7 +1,9 @@
 // Files on Windows: names are UTF-8 inside the program and wide at every
-// system call, '\' stays the separator, and the system's error codes become
-// the C library's errno values the rest of the program reports, so a level
-// or picture that cannot be read gives the same numbers and texts as on Linux.
+// system call, and '\' stays the separator. A file is read with others
+// allowed to read it but not to write it. The level's errors carry the codes
+// Windows reports, and a picture's reason is the system's own text, as any
+// Windows program shows them; only OpenForReading, for the tools, folds the
+// codes into the C library's errno values.
 #include "platform/files.h"
 
 #include "platform/errors.h"
@@ -155,6 +157,51 @@ std::string ExpandFileName(const std::string& Name) {
   return Utf8(Full);
 }
 
+namespace {
+
+// Opens Path for reading, others allowed to read it meanwhile but not to
+// write or delete it, as the level must be. Flags: FILE_FLAG_BACKUP_SEMANTICS
+// lets a folder open, so that it can be told apart. INVALID_HANDLE_VALUE,
+// with the system's code in Code, when it cannot be opened.
+HANDLE OpenShared(const std::wstring& Path, DWORD Flags, DWORD& Code) {
+  HANDLE H = CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | Flags, nullptr);
+  Code = H == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  return H;
+}
+
+// Why OpenStreamHandle refused a file.
+enum class TRefusal { None, System, Device };
+
+// Opens Path as a stream: a file on a disk or a pipe. A folder fails as
+// the system fails it (access denied); a device (a console, NUL), which
+// could feed bytes forever, is refused as access denied too.
+HANDLE OpenStreamHandle(const std::wstring& Path, DWORD& Code, TRefusal& Why) {
+  THandle H(OpenShared(Path, 0, Code));
+  Why = TRefusal::System;
+  if (H.Get() == INVALID_HANDLE_VALUE)
+    return INVALID_HANDLE_VALUE;
+  DWORD Type = GetFileType(H.Get());
+  if (Type != FILE_TYPE_DISK && Type != FILE_TYPE_PIPE) {
+    Code = ERROR_ACCESS_DENIED;
+    Why = TRefusal::Device;
+    return INVALID_HANDLE_VALUE;
+  }
+  Why = TRefusal::None;
+  return H.Release();
+}
+
+// A descriptor of the C library for H, which it then owns; -1 when it has
+// none left (the handle is closed then).
+int DescriptorOf(HANDLE H) {
+  int Fd = _open_osfhandle(reinterpret_cast<intptr_t>(H), _O_RDONLY | _O_BINARY);
+  if (Fd < 0)
+    CloseHandle(H);
+  return Fd;
+}
+
+} // namespace
+
 std::string SystemErrorText(int ErrorNumber) {
   // The C runtime's texts are the C library's own for the common numbers
   // ("No such file or directory", "Permission denied", "Is a directory").
@@ -181,11 +228,10 @@ bool IsStream(const std::wstring& Path) {
 int OpenForReading(const std::string& Path) {
   // FILE_FLAG_BACKUP_SEMANTICS lets a folder open, so that it is told apart
   // (EISDIR) from a file the system refuses.
-  THandle H(CreateFileW(
-      Wide(Path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  DWORD Code = 0;
+  THandle H(OpenShared(Wide(Path), FILE_FLAG_BACKUP_SEMANTICS, Code));
   if (H.Get() == INVALID_HANDLE_VALUE) {
-    errno = ErrnoOf(GetLastError());
+    errno = ErrnoOf(Code);
     return -1;
   }
   DWORD Type = GetFileType(H.Get());
@@ -204,26 +250,77 @@ int OpenForReading(const std::string& Path) {
     errno = EACCES;
     return -1;
   }
-  int Fd = _open_osfhandle(reinterpret_cast<intptr_t>(H.Get()), _O_RDONLY | _O_BINARY);
-  if (Fd < 0) {
+  int Fd = DescriptorOf(H.Release());
+  if (Fd < 0)
     errno = EMFILE;
-    return -1;
-  }
-  H.Release();
   return Fd;
 }
 
-TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit) {
-  TFileHandle F(OpenForReading(SystemPath(Name)));
-  if (F.Get() < 0) {
-    int Err = errno;
-    // A device could feed bytes for ever or take them from someone else: no
-    // picture comes from one (OpenForReading refuses it as access denied).
-    if (Err == EACCES && IsStream(Wide(SystemPath(Name))))
-      CannotOpen(Name, "Not a regular file");
-    CannotOpen(Name, Err);
+int OpenStream(const std::string& Path, int& Error) {
+  DWORD Code = 0;
+  TRefusal Why;
+  HANDLE H = OpenStreamHandle(Wide(Path), Code, Why);
+  if (H == INVALID_HANDLE_VALUE) {
+    Error = int(Code);
+    return -1;
   }
-  HANDLE H = reinterpret_cast<HANDLE>(_get_osfhandle(F.Get()));
+  int Fd = DescriptorOf(H);
+  if (Fd < 0)
+    Error = ERROR_TOO_MANY_OPEN_FILES;
+  return Fd;
+}
+
+long long ReadStream(int Fd, std::uint8_t* Into, std::size_t Count, int& Error) {
+  HANDLE H = reinterpret_cast<HANDLE>(_get_osfhandle(Fd));
+  DWORD Got = 0;
+  if (!ReadFile(H, Into, DWORD(std::min<std::size_t>(Count, 1u << 30)), &Got, nullptr)) {
+    // A pipe whose writer has gone has simply ended.
+    if (GetLastError() == ERROR_BROKEN_PIPE)
+      return 0;
+    Error = int(GetLastError());
+    return -1;
+  }
+  return Got;
+}
+
+int CloseStream(int Fd) {
+  // The C library closes the handle and keeps the system's code of a
+  // failure in _doserrno.
+  _doserrno = 0;
+  if (_close(Fd) == 0)
+    return 0;
+  return _doserrno != 0 ? int(_doserrno) : ERROR_INVALID_HANDLE;
+}
+
+EInOutError StreamError(int Error) {
+  switch (Error) {
+  case ERROR_FILE_NOT_FOUND:
+    return EInOutError(2, "File not found");
+  case ERROR_PATH_NOT_FOUND:
+    return EInOutError(3, "Invalid filename");
+  case ERROR_TOO_MANY_OPEN_FILES:
+    return EInOutError(4, "Too many open files");
+  case ERROR_ACCESS_DENIED:
+    return EInOutError(5, "File access denied");
+  default: {
+    EInOutError E(int(Error), "I/O error " + std::to_string(Error));
+    E.Detail = SystemText(DWORD(Error));
+    return E;
+  }
+  }
+}
+
+TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit) {
+  DWORD Code = 0;
+  TRefusal Why;
+  THandle F(OpenStreamHandle(Wide(SystemPath(Name)), Code, Why));
+  // A device could feed bytes for ever or take them from someone else: no
+  // picture comes from one.
+  if (Why == TRefusal::Device)
+    CannotOpen(Name, "Not a regular file");
+  if (F.Get() == INVALID_HANDLE_VALUE)
+    CannotOpen(Name, SystemText(Code));
+  HANDLE H = F.Get();
   LARGE_INTEGER Size{};
   bool IsFile = GetFileType(H) == FILE_TYPE_DISK && GetFileSizeEx(H, &Size);
   std::size_t Capacity = IsFile ? std::size_t(std::min<std::uint64_t>(
@@ -244,7 +341,7 @@ TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit) {
 namespace {
 
 [[noreturn]] void CannotCreate(const std::string& Path, DWORD Code) {
-  const std::string Reason = SystemErrorText(ErrnoOf(Code));
+  const std::string Reason = SystemText(Code);
   throw EFOpenError("Cannot create file \"" + Printable(ExpandFileName(Path)) + "\". " + Reason,
                     Reason);
 }

@@ -71,13 +71,20 @@ private:
 
   // An error box: MessageBoxW on a thread of its own, so that the game's
   // loop runs on under it, as under a modal box of the system's own loop.
+  // It is the game window's own (Owner): modal to it, above it and not
+  // above every other program.
   struct TBox {
     int Id = 0;
+    HWND Owner = nullptr;
     std::wstring Title, Text;
     HANDLE Thread = nullptr;
     DWORD ThreadId = 0;
   };
   static DWORD WINAPI RunBox(void* Box);
+  // Waits up to Ms for the box's thread to end, meanwhile taking the
+  // messages it sends our window (an owned box disables, enables and
+  // activates its owner through them); true when the thread has ended.
+  static bool WaitForBox(const TBox& B, DWORD Ms);
   // Milliseconds from now to Until, rounded up (INFINITE for no deadline).
   DWORD WaitMs(std::int64_t Until);
 
@@ -257,15 +264,32 @@ void TWin32Backend::Present(TForm& Form) {
 
 DWORD WINAPI TWin32Backend::RunBox(void* Box) {
   const TBox& B = *static_cast<TBox*>(Box);
-  // No owner: the game's window stays the loop's; the box stays above it.
-  MessageBoxW(nullptr, B.Text.c_str(), B.Title.c_str(),
-              MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
+  // Owned by the game's window (none before it opens): the system disables
+  // the window while the box is up and flashes the box at a click on it, as
+  // for any program's box; the window's messages stay on the loop's thread.
+  MessageBoxW(B.Owner, B.Text.c_str(), B.Title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
   return 0;
+}
+
+bool TWin32Backend::WaitForBox(const TBox& B, DWORD Ms) {
+  const ULONGLONG End = GetTickCount64() + Ms;
+  for (;;) {
+    DWORD Left = Ms == INFINITE ? INFINITE : DWORD(End - std::min(End, GetTickCount64()));
+    DWORD Got = MsgWaitForMultipleObjects(1, &B.Thread, FALSE, Left, QS_SENDMESSAGE);
+    if (Got == WAIT_OBJECT_0)
+      return true;
+    if (Got != WAIT_OBJECT_0 + 1)
+      return false;
+    // Delivers the messages sent to this thread's windows; takes none off the queue.
+    MSG M;
+    PeekMessageW(&M, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
 }
 
 int TWin32Backend::OpenErrorBox(const std::string& Title, const std::string& Message) {
   auto B = std::make_unique<TBox>();
   B->Id = ++LastBoxId;
+  B->Owner = Window;
   B->Title = Wide(Title);
   B->Text = Wide(Message);
   B->Thread = CreateThread(nullptr, 0, RunBox, B.get(), 0, &B->ThreadId);
@@ -278,7 +302,7 @@ int TWin32Backend::OpenErrorBox(const std::string& Title, const std::string& Mes
 bool TWin32Backend::ErrorBoxUp(int Id, std::int64_t Until) {
   for (const auto& B : Boxes)
     if (B->Id == Id)
-      return WaitForSingleObject(B->Thread, WaitMs(Until)) == WAIT_TIMEOUT;
+      return !WaitForBox(*B, WaitMs(Until));
   return false;
 }
 
@@ -296,7 +320,7 @@ void TWin32Backend::CloseErrorBox(int Id) {
       },
       0);
   // The thread reads the box's texts: it must be gone before they are.
-  if (WaitForSingleObject(B.Thread, 5000) == WAIT_TIMEOUT)
+  if (!WaitForBox(B, 5000))
     TerminateThread(B.Thread, 0);
   CloseHandle(B.Thread);
   Boxes.erase(It);
@@ -315,3 +339,6 @@ std::unique_ptr<TBackend> MakeWin32Backend() {
 std::unique_ptr<TBackend> MakeDesktopBackend() {
   return MakeWin32Backend();
 }
+
+// The Win32 box is the system's own modal box: no process of its own.
+void RunErrorBoxProcess() {}

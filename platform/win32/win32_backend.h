@@ -9,9 +9,10 @@
 // rectangles that changed since the last present. Presses arrive as
 // WM_*BUTTONDOWN, the second of a double click as WM_*BUTTONDBLCLK (the
 // class has CS_DBLCLKS) with ssDouble. WM_CLOSE (the window manager's
-// close, Alt+F4) closes the main form. The error box is MessageBoxW, shown
-// from a thread of its own so that the game's loop runs on under it (as
-// under a system's modal box; the application takes no presses meanwhile).
+// close, Alt+F4) closes the main form. The error box is MessageBoxW owned by
+// the game's window (modal to it, not above other programs), shown from a
+// thread of its own so that the game's loop runs on under it (as under a
+// system's modal box; the application takes no presses meanwhile).
 // Started from a terminal, the game writes its error lines there.
 //
 // LIMITATIONS: no key handling. The window is drawn pixel for pixel at the

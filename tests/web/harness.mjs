@@ -4,6 +4,7 @@
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
+import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 const Types = {
@@ -38,11 +39,11 @@ export async function launch() {
   return chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: Args, timeout: 60000 });
 }
 
-// Opens Url in a new page of Browser and waits until the program's start-up
-// has run (main returned); the console's error lines and the page's
-// uncaught errors gather in Errors.
-export async function open(Browser, Url, Size = { width: 1000, height: 800 }) {
-  const Page = await Browser.newPage({ viewport: Size });
+// Opens Url in a new page of Browser (device pixels Scale to a CSS pixel)
+// and waits until the program's start-up has run (main returned); the
+// console's error lines and the page's uncaught errors gather in Errors.
+export async function open(Browser, Url, Size = { width: 1000, height: 800 }, Scale = 1) {
+  const Page = await Browser.newPage({ viewport: Size, deviceScaleFactor: Scale });
   const Errors = [];
   Page.on('console', (M) => M.type() === 'error' && Errors.push(M.text()));
   Page.on('pageerror', (E) => Errors.push(String(E)));
@@ -67,4 +68,53 @@ export async function canvasPixels(Page) {
 // Runs N frames on the page's virtual clock ("?test"); the ticks delivered.
 export function frames(Page, N) {
   return Page.evaluate((N) => Module._tilewalk_test_frames(N), N);
+}
+
+// What the page shows, in device pixels, as RGBA bytes (a screenshot).
+export async function screenPixels(Page) {
+  return decodePng(await Page.screenshot({ scale: 'device', animations: 'disabled' }));
+}
+
+// A non-interlaced 8-bit RGB or RGBA PNG (as Chromium's screenshots are) as
+// { Width, Height, Rgba }.
+export function decodePng(Png) {
+  let Width = 0, Height = 0, Channels = 0;
+  const Chunks = [];
+  for (let At = 8; At < Png.length;) {
+    const Length = Png.readUInt32BE(At), Type = Png.toString('latin1', At + 4, At + 8);
+    const Data = Png.subarray(At + 8, At + 8 + Length);
+    if (Type === 'IHDR') {
+      Width = Data.readUInt32BE(0);
+      Height = Data.readUInt32BE(4);
+      if (Data[8] !== 8 || (Data[9] !== 2 && Data[9] !== 6) || Data[12] !== 0)
+        throw new Error(`a PNG of depth ${Data[8]}, colour type ${Data[9]}, interlace ${Data[12]}`);
+      Channels = Data[9] === 6 ? 4 : 3;
+    } else if (Type === 'IDAT') Chunks.push(Data);
+    At += 12 + Length;
+  }
+  const Raw = inflateSync(Buffer.concat(Chunks));
+  const Stride = Width * Channels;
+  const Rows = Buffer.alloc(Stride * Height);
+  for (let Y = 0; Y < Height; ++Y) {
+    const Filter = Raw[Y * (Stride + 1)];
+    const In = Raw.subarray(Y * (Stride + 1) + 1, (Y + 1) * (Stride + 1));
+    const Out = Rows.subarray(Y * Stride, (Y + 1) * Stride);
+    const Up = Y ? Rows.subarray((Y - 1) * Stride, Y * Stride) : Buffer.alloc(Stride);
+    for (let I = 0; I < Stride; ++I) {
+      const A = I >= Channels ? Out[I - Channels] : 0, B = Up[I], C = I >= Channels ? Up[I - Channels] : 0;
+      let P;
+      if (Filter === 0) P = 0;
+      else if (Filter === 1) P = A;
+      else if (Filter === 2) P = B;
+      else if (Filter === 3) P = (A + B) >> 1;
+      else {
+        const E = A + B - C, Pa = Math.abs(E - A), Pb = Math.abs(E - B), Pc = Math.abs(E - C);
+        P = Pa <= Pb && Pa <= Pc ? A : Pb <= Pc ? B : C;
+      }
+      Out[I] = (In[I] + P) & 0xff;
+    }
+  }
+  const Rgba = Buffer.alloc(Width * Height * 4, 255);
+  for (let I = 0; I < Width * Height; ++I) Rows.copy(Rgba, I * 4, I * Channels, I * Channels + 3);
+  return { Width, Height, Rgba };
 }

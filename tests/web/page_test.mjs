@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { canvasPixels, frames, launch, open, serve } from './harness.mjs';
+import { canvasPixels, frames, launch, open, screenPixels, serve } from './harness.mjs';
 
 const [Site, Replay, Data] = process.argv.slice(2);
 if (!Site || !Replay || !Data) {
@@ -202,6 +202,86 @@ for (const [Name, Scale, Button, X, Y] of [
     }
     if (MenuShown) return 'the context menu was not suppressed';
     return difference(Got, Want);
+  });
+}
+
+// A press lands on the canvas pixel shown under the pointer, whatever the
+// device pixel ratio and the size the canvas is shown at. The canvas shows
+// a picture whose every pixel says where it is (red and green the low bytes
+// of X and Y; blue a mark, their high bits and a check); the page is read
+// back as the screen shows it, in device pixels, and every device pixel
+// along a row and a column of the canvas is pressed, at its centre or near
+// one of its corners. A device pixel whose centre lies on the edge between
+// two canvas pixels shows either, by the browser's own rounding: a press
+// there lands on the one before the edge.
+function coded(X, Y) {
+  return [X & 255, Y & 255, 0x80 | (X >> 8) | (Y >> 8) << 2 | ((X ^ Y) & 7) << 4];
+}
+function shownAt(Shot, I, J) {
+  const At = (J * Shot.Width + I) * 4, B = Shot.Rgba[At + 2];
+  const X = Shot.Rgba[At] | (B & 3) << 8, Y = Shot.Rgba[At + 1] | (B >> 2 & 3) << 8;
+  const [, , Want] = coded(X, Y);
+  return B === Want && X < 800 && Y < 600 ? [X, Y] : null;
+}
+for (const [Name, Scale, Width] of [
+  ['a press at 1:1 lands on the pixel under the pointer', 1, 800],
+  ['a press on the canvas shown at half size lands on the pixel under the pointer', 1, 400],
+  ['a press at a device pixel ratio of 1.5 lands on the pixel under the pointer', 1.5, 800],
+  ['a press at a device pixel ratio of 1.25 lands on the pixel under the pointer', 1.25, 800],
+  ['a press on the canvas shown at 584 x 438 lands on the pixel under the pointer', 1, 584],
+]) {
+  await check(Name, async () => {
+    const { Page, Errors } = await open(Browser, Server.Url + '?test', { width: 1000, height: 800 }, Scale);
+    const Box = await Page.evaluate(({ Width, Coded }) => {
+      const C = document.getElementById('canvas');
+      C.style.width = `${Width}px`;
+      const code = new Function('X', 'Y', `return (${Coded})(X, Y);`);
+      const Picture = new ImageData(C.width, C.height);
+      for (let Y = 0; Y < C.height; ++Y)
+        for (let X = 0; X < C.width; ++X) {
+          Picture.data.set([...code(X, Y), 255], (Y * C.width + X) * 4);
+        }
+      C.getContext('2d').putImageData(Picture, 0, 0);
+      // After the page's own handler: where the program took each press.
+      window.pressedAt = [];
+      C.addEventListener('mousedown', () => window.pressedAt.push(Module._tilewalk_last_press_at()));
+      const R = C.getBoundingClientRect();
+      return { Left: R.left, Top: R.top, Right: R.right, Bottom: R.bottom };
+    }, { Width, Coded: coded.toString() });
+    const Shot = await screenPixels(Page);
+    // The device pixels of a row and of a column through the canvas, each
+    // wholly inside the box it is drawn in (one on its rim shows the picture
+    // blended with the page), its edges on whole CSS pixels.
+    const Edge = (V) => Math.round(V) * Scale;
+    const Probes = [];
+    const Row = Math.floor((Box.Top + Box.Bottom) / 2 * Scale), Column = Math.floor((Box.Left * 2 + Box.Right) / 3 * Scale);
+    for (let I = Math.ceil(Edge(Box.Left)); I + 1 <= Edge(Box.Right); ++I) Probes.push([I, Row]);
+    for (let J = Math.ceil(Edge(Box.Top)); J + 1 <= Edge(Box.Bottom); ++J) Probes.push([Column, J]);
+    const Blank = Probes.find(([I, J]) => !shownAt(Shot, I, J));
+    if (Blank) return `device pixel (${Blank}) shows no pixel of the picture`;
+    const Within = [[0.5, 0.5], [0.05, 0.05], [0.95, 0.95], [0.05, 0.95], [0.95, 0.05]];
+    for (const [K, [I, J]] of Probes.entries()) {
+      const [Fx, Fy] = Within[K % Within.length];
+      await Page.mouse.click((I + Fx) / Scale, (J + Fy) / Scale);
+    }
+    const Got = await Page.evaluate(() => window.pressedAt);
+    await Page.close();
+    if (Got.length !== Probes.length) return `${Got.length} presses arrived of ${Probes.length}`;
+    // Where a device pixel's centre falls among the canvas pixels, in pixels
+    // (the content box drawn with its edges on whole CSS pixels).
+    const along = (V, From, To, Size) => (V + 0.5 - Edge(From)) * Size / (Edge(To) - Edge(From));
+    const Wrong = [];
+    for (const [K, [I, J]] of Probes.entries()) {
+      const Shown = shownAt(Shot, I, J), At = [Got[K] >> 16, Got[K] & 0xffff];
+      const Centre = [along(I, Box.Left, Box.Right, 800), along(J, Box.Top, Box.Bottom, 600)];
+      const Lands = [0, 1].every((A) => {
+        const OnEdge = Math.abs(Centre[A] - Math.round(Centre[A])) < 1e-6;
+        return OnEdge ? At[A] === Math.round(Centre[A]) - 1 && Math.abs(Shown[A] - At[A]) <= 1 : At[A] === Shown[A];
+      });
+      if (!Lands) Wrong.push(`device pixel (${I}, ${J}) shows (${Shown}), the press landed on (${At})`);
+    }
+    if (Wrong.length) return `${Wrong.length} of ${Probes.length} presses missed: ${Wrong.slice(0, 3).join('; ')}`;
+    return Errors.length ? `console: ${Errors.join(' | ')}` : '';
   });
 }
 

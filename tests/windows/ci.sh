@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # CI for the Windows build: installs the cross compiler and Wine, writes the
-# zip (./windows.sh), runs the Windows tests under Wine (not skipped: a
-# missing build or Wine fails here), and records the Win32 frame pacing
-# under Wine (a measurement on a shared machine, not a pass or fail).
+# zip and builds the unit tests (./windows.sh), runs the Windows tests under
+# Wine (the unit suite, windows_unit_*; the tools; the window) and fails when
+# one of them is skipped (a missing build or Wine), and records the Win32
+# frame pacing under Wine (a measurement on a shared machine, not a pass or
+# fail).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/packages.sh

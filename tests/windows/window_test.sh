@@ -4,11 +4,12 @@
 # jumps, a left press that puts the marker where it was pressed, the close
 # request ending with status 0, and a failed start-up: its error box, whose
 # text is the Linux build's error (the replay tool's, with the Windows name of
-# the same file), then status 1 once it is closed (its line on standard
+# the same file and the system's own reason), then status 1 once it is closed (its line on standard
 # error is not looked for: Wine gives a windowed program none); and an error
-# box over the running loop, under which frames go on and presses wait; the
-# three buttons, and a double click's second press arriving with ssDouble;
-# the first session recorded (--record) and replayed by the Linux replay.
+# box over the running loop, the window's own, under which frames go on and
+# presses wait; the three buttons, and a double click's second press
+# arriving with ssDouble; the first session recorded (--record) and
+# replayed by the Linux replay.
 # Every wait is bounded and the server and Wine go away on every path.
 # Status 77 (skipped) when there is no Windows build or no Wine.
 #
@@ -36,7 +37,7 @@ xvfb_scratch
 trap 'wine_stop; xvfb_cleanup' EXIT
 work=$(realpath "$work")
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xprop; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/packages.sh lists it)"
 done
 start_xvfb "$work" 1280x800x24 || fail "no X server"
@@ -52,14 +53,18 @@ start_game() { # [FOLDER [ARG...]]: run the game there (default: its own folder)
 # The hero's column at the left edge, where it lands after the start: the
 # sky it jumps through (window rows 345 to 415, white with no hero in it)
 # and the ground band it stands in (rows 425 to 449).
-sky=() ground=()
+sky=() ground=() feet=()
 for x in 2 7 12 17 22; do
   for y in 350 365 380 395 410; do sky+=("$x" "$y"); done
   for y in 430 437 444; do ground+=("$x" "$y"); done
+  for y in 447 449; do feet+=("$x" "$y"); done
 done
 sky_is_clear() { ! pixel "${sky[@]}" | grep -qv "^$WHITE$"; }
 someone_stands() { pixel "${ground[@]}" | grep -qv "^$WHITE$"; }
 landed() { sky_is_clear && someone_stands; }
+# The hero drawn down to the band's last rows (Y 325): that frame is shown
+# after the motion step that found the ground under it.
+stands() { sky_is_clear && pixel "${feet[@]}" | grep -qv "^$WHITE$"; }
 in_the_air() { ! sky_is_clear; }
 
 # ---- Placement, bands and buffer -------------------------------------------
@@ -73,9 +78,7 @@ read -r wid _ <"$work/window"
 # ---- A right press jumps --------------------------------------------------------
 # The hero falls from the top onto the ground first (about 2 s); it shows in
 # the ground band a few frames before it stands, and jumps only once it does.
-wait_for $PATIENCE landed || fail "the hero never came to stand at the left edge"
-sleep 0.5
-landed || fail "the hero did not stay on the ground"
+wait_for $PATIENCE stands || fail "the hero never came to stand at the left edge"
 timeout 10 xdotool mousemove $((LEFT + 400)) $((TOP + 300)) click 3 || fail "xdotool could not press"
 wait_for $PATIENCE in_the_air || fail "no jump after the right press"
 wait_for $PATIENCE landed || fail "the hero did not come down from its jump"
@@ -103,16 +106,23 @@ linux=$(cd "$work" && timeout 60 "$linux_replay" --dir empty --program-dir "$win
   sed -n 's/^error //p' | head -n1) || true
 [ -n "$linux" ] || fail "the Linux replay raised no error in a folder without the data"
 linux_path=$(sed -n 's/^[^"]*"\([^"]*\)".*/\1/p' <<<"$linux")
+linux_reason=${linux##*\". }
 windows_path="Z:${linux_path//\//\\}"
+# The same sentence, with the system's own reason in place of the C library's.
 expected=${linux/"$linux_path"/"$windows_path"}
+expected=${expected%"$linux_reason"}
 # Wine traces each message box's text, escaped: that is where it is read.
 WINEDEBUG=-all,trace+msgbox start_game "$work/empty"
 "$XPROBE" find tilewalk $PATIENCE >"$work/box" || fail "no error box titled tilewalk appeared"
 "$XPROBE" find MainForm 0 >/dev/null && fail "the game window opened after a failed start-up"
 escaped=${expected//\\/\\\\}
 escaped=${escaped//\"/\\\"}
-grep -qF "MSGBOX_OnInit L\"$escaped\"" "$work/stderr" ||
-  fail "the error box does not say: $expected ($(grep -F MSGBOX_OnInit "$work/stderr"))"
+said=$(grep -F "MSGBOX_OnInit L\"$escaped" "$work/stderr") ||
+  fail "the error box does not say: $expected... ($(grep -F MSGBOX_OnInit "$work/stderr"))"
+reason=${said#*"$escaped"}
+reason=${reason%\"}
+[ -n "$reason" ] && [ "$reason" != "$linux_reason" ] ||
+  fail "the error box's reason is not the system's own: ${reason:-nothing}"
 read -r box _ <"$work/box"
 "$XPROBE" close "$box" || fail "could not close the error box"
 wait_exit "failed start-up" 1
@@ -122,8 +132,16 @@ wait_exit "failed start-up" 1
 (cd "$work" && exec timeout 120 wine "$BOX_PROBE" 5 2>"$work/stderr") &
 game=$!
 "$XPROBE" find box_probe $PATIENCE >"$work/box" || fail "no error box over the running loop"
-expect_loop_under_box
 read -r box _ <"$work/box"
+# The box is the window's own: transient for it (how Wine shows an owned
+# window to X). Whether it is kept above every program (MB_TOPMOST) X does
+# not show without a window manager, which this server has not.
+"$XPROBE" find BoxProbe 0 >"$work/probe" || fail "the probe's window is gone under its error box"
+read -r probe _ <"$work/probe"
+owner=$(xprop -id "$box" WM_TRANSIENT_FOR | sed -n 's/.*window id # \(0x[0-9a-fA-F]*\).*/\1/p')
+[ -n "$owner" ] && [ $((owner)) -eq "$probe" ] ||
+  fail "the error box is not the window's own (transient for ${owner:-nothing}, the window is $probe)"
+expect_loop_under_box
 "$XPROBE" close "$box" || fail "could not close the error box"
 wait_for $PATIENCE no_window box_probe || fail "the closed error box is still up"
 timeout 10 xdotool mousemove 55 55 click 1 || fail "xdotool could not press"

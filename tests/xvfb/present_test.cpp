@@ -3,8 +3,10 @@
 // after every event to the X server of DISPLAY, and the screen must show the
 // window's pixels exactly each time. Run by present_test.sh on an Xvfb of
 // its own. It runs twice: through XShm on a connection of the backend's own,
-// and with TILEWALK_NO_XSHM through SDL's window surface (the path of a
-// display where XShm cannot be used).
+// and with TILEWALK_NO_XSHM through plain XPutImage (the path of a display
+// where XShm cannot be used); present_test.sh runs the second again on a
+// 16-bit screen, where the pixels are converted (and shown as near as 5 and
+// 6 bits a channel hold).
 #include "game/game.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tests/script_events.h"
@@ -40,7 +42,7 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Paths, PresentTest,
                          ::testing::Values(TPresentPath{"XShm", ""},
-                                           TPresentPath{"SdlWindowSurface", "1"}),
+                                           TPresentPath{"XPutImage", "1"}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_P(PresentTest, TheScreenShowsTheWindowAfterEveryEvent) {

@@ -91,12 +91,17 @@ wait_exit() { # WHAT [STATUS]: the game ends with STATUS (default 0) within PATI
 # its error box up: its frames go on under the box (pixel (1, 1) counts the
 # ticks), and a press at (55, 55) does not reach it.
 expect_loop_under_box() {
-  local first
-  first=$("$XPROBE" pixel 1 1)
-  wait_for $PATIENCE pixel_is_not 1 1 "$first" || fail "no frame ran under the error box"
+  local tick
+  tick=$("$XPROBE" pixel 1 1)
+  wait_for $PATIENCE pixel_is_not 1 1 "$tick" || fail "no frame ran under the error box"
   timeout 10 xdotool mousemove 55 55 click 1 || fail "xdotool could not press"
-  # What is looked for is an absence: a fair while for a press to come.
-  sleep 0.3
+  # What is looked for is an absence. Two ticks painted after the press had
+  # reached the server come after a wait for events that would have taken
+  # it, and the second paints what it did.
+  for _ in 1 2; do
+    tick=$("$XPROBE" pixel 1 1)
+    wait_for $PATIENCE pixel_is_not 1 1 "$tick" || fail "the frames stopped under the error box"
+  done
   pixel_is_not 55 55 FFFFFF || fail "a press reached the window under the error box"
 }
 no_window() { ! "$XPROBE" find "$1" 0 >/dev/null; } # NAME: no window of that name is up

@@ -8,15 +8,20 @@
 # level that is a pipe with an idle writer (status 1), under an error box
 # while the loop runs (0, with frames going on under the box and presses
 # held back); SIGKILL leaves no box behind. No process of the game outlives
-# it. Every wait is bounded and the server goes away on every path.
+# it, and on a signal the game itself ends and reaps its boxes (leftovers
+# adopts any orphan, as an init that does not reap would). Only the game
+# starts a box: the variables that once made the program a box do nothing,
+# and a zenity on PATH is never run. Every wait is bounded and the server
+# goes away on every path.
 #
-#   window_test.sh TILEWALK XPROBE BOX_PROBE
+#   window_test.sh TILEWALK XPROBE BOX_PROBE LEFTOVERS
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/window_checks.sh"
 TILEWALK=$(realpath "$1")
 XPROBE=$(realpath "$2")
 BOX_PROBE=$(realpath "$3")
+LEFTOVERS=$(realpath "$4")
 
 xvfb_scratch
 
@@ -26,6 +31,14 @@ done
 
 start_xvfb "$work" 1280x800x24 || fail "no X server"
 export SDL_VIDEODRIVER=x11
+# A zenity that says when it runs, first on PATH.
+mkdir "$work/bin"
+printf '#!/bin/sh\necho "$0 $*" >>"%s/zenity-ran"\n' "$work" >"$work/bin/zenity"
+chmod +x "$work/bin/zenity"
+export PATH="$work/bin:$PATH"
+no_zenity() { # WHAT
+  [ ! -e "$work/zenity-ran" ] || fail "$1: zenity on PATH was run: $(cat "$work/zenity-ran")"
+}
 
 start_game() { # [FOLDER [PROGRAM ARG...]]: run the game there (default: its own folder)
   local folder=${1:-$(dirname "$TILEWALK")}
@@ -95,6 +108,14 @@ expect_marker
 "$XPROBE" close "$wid" || fail "could not send the close request"
 wait_exit "close request"
 
+# ---- The variables that once made the program a box make none ---------------
+start_game "" env TILEWALK_ERROR_BOX_TITLE=Fake TILEWALK_ERROR_BOX_MESSAGE=Text "$TILEWALK"
+"$XPROBE" find MainForm $PATIENCE >"$work/window" || fail "the box variables: no game window"
+"$XPROBE" find Fake 0 >/dev/null && fail "the box variables showed a box"
+read -r wid _ <"$work/window"
+"$XPROBE" close "$wid" || fail "could not send the close request"
+wait_exit "the box variables"
+
 # ---- SIGTERM, SIGINT, SIGHUP while the game runs ----------------------------
 for signal in TERM INT HUP; do
   show_game
@@ -114,18 +135,20 @@ read -r box _ <"$work/box"
 wait_exit "failed start-up" 1
 grep -qxF "tilewalk: Cannot open file \"$work/empty/Data/Tree.bmp\". No such file or directory" \
   "$work/stderr" || fail "failed start-up: standard error says: $(cat "$work/stderr")"
+no_zenity "failed start-up"
 
 # ---- Signals under a failed start-up's box: status 1, no box, no process left ----
 game_folder badlevel
 printf '16\n8\n\nabc\n' >"$work/badlevel/MainMap.map"
 for signal in TERM INT HUP; do
-  start_game "$work/badlevel" "$work/badlevel/tilewalk"
+  start_game "$work/badlevel" "$LEFTOVERS" "$work/badlevel/tilewalk"
   "$XPROBE" find "$BOX" $PATIENCE >/dev/null || fail "SIG$signal: no error box appeared"
   child=$(game_process)
-  below=$(descendants "$child")
-  [ -n "$below" ] || fail "SIG$signal: the error box has no process of its own"
+  below=$(descendants "$child") # the game and its box
+  [ "$(wc -w <<<"$below")" -ge 2 ] || fail "SIG$signal: the error box has no process of its own"
   kill -"$signal" "$child"
-  wait_exit "SIG$signal under the start-up's error box" 1
+  wait_for $PATIENCE game_ended || true # its standard error whole for the message below
+  wait_exit "SIG$signal under the start-up's error box ($(cat "$work/stderr"))" 1
   expect_gone "SIG$signal under the start-up's error box" $below
   "$XPROBE" find "$BOX" 0 >/dev/null && fail "SIG$signal: the error box is still up"
 done
@@ -171,12 +194,14 @@ timeout 10 xdotool mousemove 55 55 click 1 || fail "xdotool could not press"
 kill -TERM "$child"
 wait_exit "SIGTERM after the error box was closed"
 # Again, and a signal while its box is up.
-start_game "$work" "$BOX_PROBE" 5
+start_game "$work" "$LEFTOVERS" "$BOX_PROBE" 5
 "$XPROBE" find box_probe $PATIENCE >/dev/null || fail "no error box over the running loop"
 child=$(game_process)
-below=$(descendants "$child")
-[ -n "$below" ] || fail "the error box over the running loop has no process of its own"
+below=$(descendants "$child") # the probe and its box
+[ "$(wc -w <<<"$below")" -ge 2 ] ||
+  fail "the error box over the running loop has no process of its own"
 kill -TERM "$child"
-wait_exit "SIGTERM under an error box over the running loop"
+wait_for $PATIENCE game_ended || true
+wait_exit "SIGTERM under an error box over the running loop ($(cat "$work/stderr"))"
 expect_gone "SIGTERM under an error box over the running loop" $below
 echo "ok"

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# One of the Windows build's unit test programs under Wine: passes when all
+# its tests pass, and prints each test skipped on Windows with its reason.
+# Its scratch files go to the prefix's own temporary folder (C:\users\<user>\
+# Temp, which the tests' TTempDir removes again); the repository's data it
+# names by its Linux paths, which Wine reaches as Z:. Status 77 (skipped) when there is no Windows build
+# or no Wine.
+#
+#   unit_test.sh PROGRAM.exe
+set -euo pipefail
+here=$(dirname "${BASH_SOURCE[0]}")
+. "$here/../../scripts/wine.sh"
+program=$(realpath -m "$1")
+
+if [ ! -f "$program" ]; then
+  echo "no $program (./windows.sh builds the Windows unit tests): skipped"
+  exit 77
+fi
+command -v wine >/dev/null || { echo "wine is not installed: skipped"; exit 77; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Its own prefix: the window and tool tests end theirs with wineserver --kill.
+wine_prefix "$(dirname "$program")/../wine-unit" || { echo "FAIL: no Wine prefix" >&2; exit 1; }
+cd "$work"
+status=0
+timeout 540 wine "$program" --gtest_color=no >"$work/out" 2>&1 || status=$?
+cat "$work/out"
+if [ "$status" -ne 0 ]; then
+  echo "FAIL: $(basename "$program") under Wine ended with status $status" >&2
+  exit 1
+fi
