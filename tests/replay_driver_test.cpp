@@ -54,6 +54,7 @@ TEST_F(Replay, PrintsOneLineAfterEveryFrame) {
                       "paint\n"
                       "press left 400 300\r\n"
                       "press right 10 10 double\n"
+                      "press middle 10 10 alt ctrl shift\n"
                       "tick\n");
   EXPECT_EQ(R.Status, 0) << R.Err;
   EXPECT_EQ(R.Err, "");
@@ -175,9 +176,12 @@ TEST_F(Replay, AMalformedLineEndsWithStatusTwo) {
        "line 1: press at 800, 0 lies outside the 800 x 600 window"},
       {"a press above the window", "press left 0 -1\n",
        "line 1: press at 0, -1 lies outside the 800 x 600 window"},
-      {"a press without Y", "press left 1\n", "line 1: \"press\" takes BUTTON X Y [double]"},
-      {"a press with a word other than double", "press left 1 1 twice\n",
-       "line 1: \"press\" takes BUTTON X Y [double]"},
+      {"a press without Y", "press left 1\n",
+       "line 1: \"press\" takes BUTTON X Y [double] [shift] [ctrl] [alt]\n"},
+      {"a press with a word other than double or a key", "press left 1 1 twice\n",
+       "line 1: \"press\" takes BUTTON X Y [double] [shift] [ctrl] [alt]\n"},
+      {"a press with a key held twice", "press left 1 1 shift double shift\n",
+       "line 1: \"press\" takes BUTTON X Y [double] [shift] [ctrl] [alt]\n"},
       {"close with an argument", "close now\n", "line 1: \"close\" takes nothing"},
       {"shot without a file name", "shot\n", "line 1: \"shot\" takes a file name"},
       {"shot of a name holding a NUL", "shot nul.bmp\0.txt\n"s,
