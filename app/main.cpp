@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "app/game_icon.h"
 #include "app/level_play.h"
+#include "app/recording_options.h"
 #include "game/game.h"
 #include "platform/arguments.h"
 #include "platform/desktop.h"
@@ -13,9 +14,12 @@ int main(int argc, char** argv) {
     return Status;
   // The class names the window as the menu entry does (StartupWMClass).
   Application.Initialize(MakeDesktopBackend({.WindowClass = "tilewalk", .Icon = GameIcon()}));
+  if (int Status = PrepareRecording(Options); Status != 0)
+    return Status;
   if (!Options.Level.empty() && !PlayLevelFile(Options.Level))
     return 1;
   Application.CreateForm(MainForm);
-  WatchLevelFile();
-  return Application.Run();
+  if (!StartRecordingOptions(*MainForm))
+    WatchLevelFile();
+  return FinishRecordingOptions(Application.Run());
 }
