@@ -3,9 +3,11 @@
 #include "app/version.h"
 
 #include <cstdio>
+#include <iterator>
 
 const char* const GameUsage =
-    "usage: tilewalk [--help | --version | LEVEL | --record FILE [LEVEL] | --play FILE [LEVEL]]\n";
+    "usage: tilewalk [--help | --version | LEVEL | --record FILE [LEVEL] | "
+    "--play FILE [LEVEL]] [--scale N|auto]\n";
 
 namespace {
 
@@ -29,6 +31,26 @@ constexpr TFileOption FileOptions[] = {
     {"--play", &TGameOptions::Play},
 };
 
+// The options that take a value, the next argument, read by Read; anywhere
+// after the file options.
+struct TValueOption {
+  const char* Name;
+  bool (*Read)(const std::string& Value, TGameOptions& Options);
+};
+bool ReadScale(const std::string& V, TGameOptions& Options) {
+  if (V == "auto") {
+    Options.Scale = AutoScale;
+    return true;
+  }
+  if (V.size() != 1 || V[0] < '1' || V[0] > '0' + MaxScale)
+    return false;
+  Options.Scale = V[0] - '0';
+  return true;
+}
+constexpr TValueOption ValueOptions[] = {
+    {"--scale", ReadScale},
+};
+
 constexpr const char* HelpText =
     "Plays LEVEL: a level file in the game's format (.map, or any other name)\n"
     "or a Tiled map (.tmx or .tmj). With no LEVEL it plays MainMap.map from the\n"
@@ -42,6 +64,9 @@ constexpr const char* HelpText =
     "                    tilewalk-replay FILE and --play FILE show the same frames\n"
     "  --play FILE       show the recording FILE in the window, a frame every 33 ms,\n"
     "                    printing each frame's line as tilewalk-replay does\n"
+    "  --scale N         show the window N times as large, N from 1 to 4 (1 is the\n"
+    "                    default), every pixel of the game an N x N square; with N\n"
+    "                    auto, the largest at which the window fits the screen\n"
     "With --record or --play, saving LEVEL again reloads nothing: the recording\n"
     "would replay no more.\n";
 
@@ -56,9 +81,21 @@ bool ParseGameArguments(const std::vector<std::string>& Args, TGameOptions& Opti
       Options.*O.Field = Args[1];
       First = 2;
     }
+  std::vector<bool> ValueSeen(std::size(ValueOptions), false);
   for (std::size_t I = First; I < Args.size(); ++I) {
     const std::string& A = Args[I];
     bool Known = false;
+    for (std::size_t K = 0; K < std::size(ValueOptions); ++K)
+      if (A == ValueOptions[K].Name) {
+        if (ValueSeen[K] || I + 1 == Args.size() || !ValueOptions[K].Read(Args[I + 1], Options))
+          return false;
+        ValueSeen[K] = true;
+        Known = true;
+      }
+    if (Known) {
+      ++I;
+      continue;
+    }
     for (const TAloneOption& O : AloneOptions)
       if (A == O.Name) {
         if (Args.size() != 1)

@@ -2,6 +2,8 @@
 // one row of the table in command_line.cpp and one field here.
 #pragma once
 
+#include "platform/desktop.h"
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@ struct TGameOptions {
   bool Version = false; // --version: print the version
   std::string Record;   // --record FILE: the file the session is recorded into
   std::string Play;     // --play FILE: the recording shown instead of the mouse's play
+  int Scale = 1;        // --scale N: 1 to MaxScale, or AutoScale for --scale auto (desktop.h)
 };
 
 // The one line printed, on standard error, for a command line the game does not take.
@@ -18,7 +21,9 @@ extern const char* const GameUsage;
 
 // Reads Args (the arguments after the program's name) into Options: at most
 // one LEVEL (a name not starting with '-'), --help or --version alone, or
-// --record FILE or --play FILE first, then at most a LEVEL. False for
+// --record FILE or --play FILE first, then at most a LEVEL; and, but for
+// --help and --version, at most one --scale N (N 1 to 4, or auto) after the
+// file option, before or after the LEVEL. False for
 // anything else.
 bool ParseGameArguments(const std::vector<std::string>& Args, TGameOptions& Options);
 

@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
   if (int Status = AnswerCommandLine(ProgramArguments(argc, argv), Options); Status >= 0)
     return Status;
   // The class names the window as the menu entry does (StartupWMClass).
-  Application.Initialize(MakeDesktopBackend({.WindowClass = "tilewalk", .Icon = GameIcon()}));
+  Application.Initialize(
+      MakeDesktopBackend({.Scale = Options.Scale, .WindowClass = "tilewalk", .Icon = GameIcon()}));
   if (int Status = PrepareRecording(Options); Status != 0)
     return Status;
   if (!Options.Level.empty() && !PlayLevelFile(Options.Level))

@@ -75,7 +75,7 @@ TEST(GameCommandLine, TakesOneLevelOrHelpOrVersionAlone) {
       {"--help", {"--help"}, true, "", true, false},
       {"--version", {"--version"}, true, "", false, true},
       {"two levels", {"a.map", "b.map"}, false, "", false, false},
-      {"an unknown option", {"--scale"}, false, "", false, false},
+      {"an unknown option", {"--zoom"}, false, "", false, false},
       {"a lone dash", {"-"}, false, "", false, false},
       {"an empty name", {""}, false, "", false, false},
       {"--help with a level", {"--help", "a.map"}, false, "", false, false},
@@ -90,6 +90,54 @@ TEST(GameCommandLine, TakesOneLevelOrHelpOrVersionAlone) {
       EXPECT_EQ(O.Level, R.Level) << R.Name;
       EXPECT_EQ(O.Help, R.Help) << R.Name;
       EXPECT_EQ(O.Version, R.Version) << R.Name;
+    }
+  }
+}
+
+TEST(GameCommandLine, TakesOneScaleFromOneToFourOrAutoBesideTheLevel) {
+  struct TRow {
+    const char* Name;
+    std::vector<std::string> Args;
+    bool Taken;
+    int Scale;
+    std::string Level;
+  };
+  const TRow Rows[] = {
+      {"no --scale is 1", {"a.map"}, true, 1, "a.map"},
+      {"--scale 1", {"--scale", "1"}, true, 1, ""},
+      {"--scale 4 before the level", {"--scale", "4", "a.map"}, true, 4, "a.map"},
+      {"--scale 2 after the level", {"a.map", "--scale", "2"}, true, 2, "a.map"},
+      {"--scale auto", {"--scale", "auto"}, true, AutoScale, ""},
+      {"--scale without its value", {"--scale"}, false, 0, ""},
+      {"--scale 0", {"--scale", "0"}, false, 0, ""},
+      {"--scale 5", {"--scale", "5"}, false, 0, ""},
+      {"--scale 02", {"--scale", "02"}, false, 0, ""},
+      {"--scale -1", {"--scale", "-1"}, false, 0, ""},
+      {"--scale 1.5", {"--scale", "1.5"}, false, 0, ""},
+      {"--scale AUTO", {"--scale", "AUTO"}, false, 0, ""},
+      {"--scale twice", {"--scale", "2", "--scale", "2"}, false, 0, ""},
+      {"--scale taking the level as its value", {"--scale", "a.map"}, false, 0, ""},
+      {"--scale with --help", {"--scale", "2", "--help"}, false, 0, ""},
+      {"the value alone", {"2"}, true, 1, "2"}, // a level named 2
+      {"--scale after --record FILE",
+       {"--record", "r.txt", "--scale", "2", "a.map"},
+       true,
+       2,
+       "a.map"},
+      {"--scale after --play FILE and the level",
+       {"--play", "r.txt", "a.map", "--scale", "3"},
+       true,
+       3,
+       "a.map"},
+      {"--scale before --record", {"--scale", "2", "--record", "r.txt"}, false, 0, ""},
+  };
+  for (const TRow& R : Rows) {
+    TGameOptions O;
+    const bool Taken = ParseGameArguments(R.Args, O);
+    EXPECT_EQ(Taken, R.Taken) << R.Name;
+    if (Taken && R.Taken) {
+      EXPECT_EQ(O.Scale, R.Scale) << R.Name;
+      EXPECT_EQ(O.Level, R.Level) << R.Name;
     }
   }
 }

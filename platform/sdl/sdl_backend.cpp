@@ -5,6 +5,7 @@
 #include "platform/sdl/error_box.h"
 #include "platform/sdl/signals.h"
 #include "platform/sdl/window_identity.h"
+#include "platform/window_scale.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -239,7 +240,29 @@ private:
   SDL_Surface* Source = nullptr; // over the Surface's pixels
   TShmWindowPtr Shm;             // the XShm presenter, if any
   TPutWindowPtr Put;             // else the XPutImage one; neither: SDL's window surface
+  int Scale = 1;                 // every Surface pixel a Scale x Scale square of the window
+  TScaledPixels Scaled;          // the window's pixels when Scale is not 1
 };
+
+// The scale the window opens at (Options.Scale, or the largest whose window
+// fits the work area of the display holding the designed place) and its
+// rectangle there.
+int WindowScale(const TDesktopOptions& Options, const TForm& Form, TRect& Place) {
+  Place = Rect(Form.Left, Form.Top, Form.Left + Form.Width, Form.Top + Form.Height);
+  const SDL_Point At{Form.Left, Form.Top};
+  SDL_Rect Usable{0, 0, 0, 0};
+  const int Display = std::max(SDL_GetPointDisplayIndex(&At), 0);
+  if (SDL_GetDisplayUsableBounds(Display, &Usable) != 0)
+    SDL_GetDisplayBounds(Display, &Usable);
+  const TRect Work = Rect(Usable.x, Usable.y, Usable.x + Usable.w, Usable.y + Usable.h);
+  const int Scale = Options.Scale != AutoScale
+                        ? std::clamp(Options.Scale, 1, MaxScale)
+                        : FittingScale(Form.Width, Form.Height, 0, 0, Work.Width(), Work.Height());
+  if (Scale != 1)
+    Place = OntoWork(Form.Left * Scale, Form.Top * Scale, Form.Width * Scale, Form.Height * Scale,
+                     Work);
+  return Scale;
+}
 
 std::int64_t TSdlBackend::NowUs() {
   // Split so that the product cannot overflow however long the program runs.
@@ -290,7 +313,8 @@ void TSdlBackend::Handle(TApplication& App, const SDL_Event& E) {
                                                   .Shift = (Mod & KMOD_SHIFT) != 0,
                                                   .Ctrl = (Mod & KMOD_CTRL) != 0,
                                                   .Alt = (Mod & KMOD_ALT) != 0});
-    App.MouseDown(*Shown, Button, Shift, E.button.x, E.button.y);
+    App.MouseDown(*Shown, Button, Shift, UnscaledPress(E.button.x, Scale),
+                  UnscaledPress(E.button.y, Scale));
     break;
   }
   default:
@@ -334,20 +358,30 @@ void TSdlBackend::Present(TForm& Form) {
   TDamage D;
   if (!OnScreen.Take(S, D))
     return;
+  // At a scale the window's pixels are the Surface's blown up, and D their
+  // rectangles: the same presents, of a larger picture.
+  const std::uint32_t* From = S.ScanLine(0);
+  int Width = S.Width(), Height = S.Height();
+  if (Scale != 1) {
+    Scaled.Update(S, Scale, D);
+    From = Scaled.Pixels();
+    Width = Scaled.Width();
+    Height = Scaled.Height();
+  }
   if (Shm) {
-    ShmPresent(*Shm, S.ScanLine(0), S.Width(), S.Height(), D);
+    ShmPresent(*Shm, From, Width, Height, D);
     return;
   }
   if (Put) {
-    PutPresent(*Put, S.ScanLine(0), S.Width(), S.Height(), D);
+    PutPresent(*Put, From, Width, Height, D);
     return;
   }
   // SDL only reads the pixels. The surface over them is kept while they stay
   // where they are, and so is SDL's blit from it to the window's surface.
-  std::uint32_t* Pixels = const_cast<std::uint32_t*>(S.ScanLine(0));
-  if (!Source || Source->pixels != Pixels || Source->w != S.Width() || Source->h != S.Height()) {
+  std::uint32_t* Pixels = const_cast<std::uint32_t*>(From);
+  if (!Source || Source->pixels != Pixels || Source->w != Width || Source->h != Height) {
     SDL_FreeSurface(Source);
-    Source = SDL_CreateRGBSurfaceWithFormatFrom(Pixels, S.Width(), S.Height(), 32, S.Width() * 4,
+    Source = SDL_CreateRGBSurfaceWithFormatFrom(Pixels, Width, Height, 32, Width * 4,
                                                 SDL_PIXELFORMAT_RGB888);
     if (!Source)
       return;
@@ -379,7 +413,7 @@ void TSdlBackend::Present(TForm& Form) {
       for (int Y = To.y; Y < To.y + To.h; ++Y)
         std::memcpy(static_cast<std::uint8_t*>(Target->pixels) + std::size_t(Y) * Target->pitch +
                         std::size_t(To.x) * 4,
-                    Pixels + std::size_t(Y) * std::size_t(S.Width()) + To.x, std::size_t(To.w) * 4);
+                    Pixels + std::size_t(Y) * std::size_t(Width) + To.x, std::size_t(To.w) * 4);
     }
     SDL_UpdateWindowSurfaceRects(Window, Rects.data(), N);
   }
@@ -394,8 +428,10 @@ bool TSdlBackend::OpenWindow(TApplication& App, TForm& Form, std::string& Why) {
   // Hidden until its surface exists: making the surface may make SDL create
   // the window anew, which must not happen to a window already on screen.
   Uint32 Flags = SDL_WINDOW_HIDDEN | (Form.BorderStyle == bsNone ? SDL_WINDOW_BORDERLESS : 0);
-  Window =
-      SDL_CreateWindow(Form.Caption.c_str(), Form.Left, Form.Top, Form.Width, Form.Height, Flags);
+  TRect Place;
+  Scale = WindowScale(Options, Form, Place);
+  Window = SDL_CreateWindow(Form.Caption.c_str(), Place.Left, Place.Top, Place.Width(),
+                            Place.Height(), Flags);
   if (!Window) {
     Why = SDL_GetError();
     return false;

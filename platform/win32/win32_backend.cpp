@@ -2,6 +2,7 @@
 
 #include "platform/desktop.h"
 #include "platform/win32/wide.h"
+#include "platform/window_scale.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -98,6 +99,7 @@ private:
   TApplication* App = nullptr; // set while the window is open
   bool FineTimer = false;
   TShownDamage OnScreen; // what the window shows of the Surface
+  int Scale = 1;         // every Surface pixel a Scale x Scale square of the window
 };
 
 // Resource 1 of the program as an icon of the system metrics' size, or null
@@ -140,16 +142,34 @@ bool TWin32Backend::OpenWindow(TApplication& A, TForm& Form, std::string& Why) {
     return false;
   }
   // Left, Top, Width and Height are the whole window's when it has no
-  // frame, and the client area's otherwise.
-  DWORD Style = Form.BorderStyle == bsNone ? WS_POPUP : WS_OVERLAPPEDWINDOW;
-  RECT R{Form.Left, Form.Top, Form.Left + Form.Width, Form.Top + Form.Height};
+  // frame, and the client area's otherwise; at a scale, Scale times them,
+  // kept on the work area of the monitor nearest the designed place.
+  const DWORD Style = Form.BorderStyle == bsNone ? WS_POPUP : WS_OVERLAPPEDWINDOW;
+  RECT Frame{0, 0, 0, 0};
+  if (Form.BorderStyle != bsNone)
+    AdjustWindowRectEx(&Frame, Style, FALSE, WS_EX_APPWINDOW);
+  const int FrameW = Frame.right - Frame.left, FrameH = Frame.bottom - Frame.top;
+  MONITORINFO M{};
+  M.cbSize = sizeof M;
+  const POINT At{Form.Left, Form.Top};
+  GetMonitorInfoW(MonitorFromPoint(At, MONITOR_DEFAULTTONEAREST), &M);
+  const TRect Work =
+      Rect(int(M.rcWork.left), int(M.rcWork.top), int(M.rcWork.right), int(M.rcWork.bottom));
+  Scale = Options.Scale != AutoScale
+              ? std::clamp(Options.Scale, 1, MaxScale)
+              : FittingScale(Form.Width, Form.Height, FrameW, FrameH, Work.Width(), Work.Height());
+  RECT R{0, 0, Form.Width * Scale, Form.Height * Scale};
   if (Form.BorderStyle != bsNone)
     AdjustWindowRectEx(&R, Style, FALSE, WS_EX_APPWINDOW);
+  TRect Place =
+      Rect(Form.Left, Form.Top, Form.Left + R.right - R.left, Form.Top + R.bottom - R.top);
+  if (Scale != 1)
+    Place = OntoWork(Form.Left * Scale, Form.Top * Scale, Place.Width(), Place.Height(), Work);
   // WS_EX_APPWINDOW: a taskbar button for the frameless window, and under
   // Wine a window the X window manager knows (its name, its close button).
-  Window = CreateWindowExW(WS_EX_APPWINDOW, ClassName, Wide(Form.Caption).c_str(), Style, Form.Left,
-                           Form.Top, R.right - R.left, R.bottom - R.top, nullptr, nullptr, Instance,
-                           nullptr);
+  Window = CreateWindowExW(WS_EX_APPWINDOW, ClassName, Wide(Form.Caption).c_str(), Style,
+                           Place.Left, Place.Top, Place.Width(), Place.Height(), nullptr, nullptr,
+                           Instance, nullptr);
   if (!Window) {
     Why = "cannot create the window (error " + std::to_string(GetLastError()) + ")";
     return false;
@@ -209,7 +229,8 @@ void TWin32Backend::Press(TMouseButton Button, bool Double, WPARAM W, LPARAM L) 
                                           .Shift = (W & MK_SHIFT) != 0,
                                           .Ctrl = (W & MK_CONTROL) != 0,
                                           .Alt = GetKeyState(VK_MENU) < 0});
-  App->MouseDown(*Shown, Button, Shift, GET_X_LPARAM(L), GET_Y_LPARAM(L));
+  App->MouseDown(*Shown, Button, Shift, UnscaledPress(GET_X_LPARAM(L), Scale),
+                 UnscaledPress(GET_Y_LPARAM(L), Scale));
 }
 
 bool TWin32Backend::Handle(UINT Msg, WPARAM W, LPARAM L) {
@@ -273,9 +294,17 @@ void TWin32Backend::Present(TForm& Form) {
     B.bmiHeader.biPlanes = 1;
     B.bmiHeader.biBitCount = 32;
     B.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(Dc, R.Left, R.Top, DWORD(R.Width()), DWORD(R.Height()), R.Left, 0, 0,
-                      UINT(R.Height()), S.ScanLine(R.Top), &B, DIB_RGB_COLORS);
+    if (Scale == 1)
+      SetDIBitsToDevice(Dc, R.Left, R.Top, DWORD(R.Width()), DWORD(R.Height()), R.Left, 0, 0,
+                        UINT(R.Height()), S.ScanLine(R.Top), &B, DIB_RGB_COLORS);
+    else
+      StretchDIBits(Dc, R.Left * Scale, R.Top * Scale, R.Width() * Scale, R.Height() * Scale,
+                    R.Left, 0, R.Width(), R.Height(), S.ScanLine(R.Top), &B, DIB_RGB_COLORS,
+                    SRCCOPY);
   };
+  // A whole multiple: every pixel repeated, never blended.
+  if (Scale != 1)
+    SetStretchBltMode(Dc, COLORONCOLOR);
   for (int I = 0; I < D.Count; ++I)
     Copy(D.Rects[std::size_t(I)]);
   ReleaseDC(Window, Dc);
