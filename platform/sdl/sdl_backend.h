@@ -4,6 +4,12 @@
 // The application's loop waits in SDL's event wait until the next timer
 // deadline (timer_schedule.h).
 //
+// At a scale (TDesktopOptions::Scale, desktop.h) the window is Scale times
+// the form's size at Scale times its place, kept on the display's usable
+// area; the changed rectangles are blown up into a copy of the window's
+// pixels (window_scale.h) and presented from it, and presses are divided
+// back. The window carries the program's icon and class (window_identity.h).
+//
 // A present shows only what the window's pixels changed in since the last
 // one: on a local X11 display with XShm puts that do not wait for the server
 // (xshm_present.h), on any other X11 window with plain puts (xput_present.h),

@@ -15,10 +15,18 @@
 // system's modal box; the application takes no presses meanwhile).
 // Started from a terminal, the game writes its error lines there.
 //
+// At a scale (TDesktopOptions::Scale) the window is Scale times the form's
+// size at Scale times its place, kept on the nearest monitor's work area;
+// StretchDIBits repeats every pixel and presses are divided back. The
+// game's program declares itself DPI aware (its manifest), so the system
+// stretches nothing: a scale is in the monitor's own pixels, and auto takes
+// the largest that fits that monitor's work area. The window's icon is the
+// program's resource 1 when it has one (class icons and WM_SETICON).
+//
 // LIMITATIONS: no key handling. The window is drawn pixel for pixel at the
-// form's size: it follows no resize (a framed window's new size is left to
-// the system) and declares no DPI awareness, so a scaled display stretches
-// it. Tested under Wine only.
+// form's size times the scale: it follows no resize (a framed window's new
+// size is left to the system) and keeps its size when moved to a monitor of
+// another DPI. Tested under Wine only.
 #pragma once
 
 #include "platform/desktop.h"
