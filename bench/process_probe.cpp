@@ -8,7 +8,8 @@
 // to screen point (PX, PY) and presses and releases the left button there
 // (the game's hero walks towards it); given N times, the presses are spread
 // over SECONDS, the first as soon as the frame is up, one every SECONDS / N.
-// Prints "LAUNCH_US CPU_US SERVER_US" (SERVER_US 0 without --server); exit
+// Prints "LAUNCH_US CPU_US SERVER_US START_CPU_US" (SERVER_US 0 without
+// --server; START_CPU_US: the program's CPU time up to its first frame); exit
 // status 1 when the pixel never shows (10 s) or the program ends early, 2 on
 // bad arguments or no display.
 #include <X11/Xlib.h>
@@ -143,7 +144,7 @@ int main(int Argc, char** Argv) {
     return 1;
   }
   Stop(Pid);
-  std::printf("%lld %lld %lld\n", static_cast<long long>(Launch.count()), (Cpu1 - Cpu0) / 1000,
-              (Server1 - Server0) / 1000);
+  std::printf("%lld %lld %lld %lld\n", static_cast<long long>(Launch.count()), (Cpu1 - Cpu0) / 1000,
+              (Server1 - Server0) / 1000, Cpu0 / 1000);
   return 0;
 }
