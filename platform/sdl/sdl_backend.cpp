@@ -111,14 +111,16 @@ public:
     // Our signal watcher instead of SDL's handlers, which only queue SDL_QUIT
     // for a loop that may not be pumping (signals.h).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    BlockWatchedSignals();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    InstallErrorHandler();
+    Started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    // The watcher only now (signals.h).
     WatchSignals([] {
       SDL_Event E{};
       E.type = SignalEvent;
       SDL_PushEvent(&E); // safe from any thread
     });
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    InstallErrorHandler();
-    Started = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (!Started)
       InitError = SDL_GetError();
     else if (InitError = InvisibleDriver(); !InitError.empty()) {

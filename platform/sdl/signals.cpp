@@ -18,6 +18,7 @@ sigset_t FoundMask;         // the mask the program started with
 std::mutex PhaseLock;       // the phase against the watcher's reaction to it
 TPhase Phase = StartUp;     // where the program stands
 void (*OnStop)() = nullptr; // asks the running loop to end
+bool Blocked = false;       // Watched is blocked, FoundMask kept
 bool Watching = false;      // the watcher thread runs
 
 void Watch() {
@@ -40,6 +41,17 @@ void SetPhase(TPhase P) {
 
 } // namespace
 
+void BlockWatchedSignals() {
+  if (Blocked)
+    return;
+  Blocked = true;
+  sigemptyset(&Watched);
+  sigaddset(&Watched, SIGTERM);
+  sigaddset(&Watched, SIGINT);
+  sigaddset(&Watched, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &Watched, &FoundMask);
+}
+
 void WatchSignals(void (*Stop)()) {
   {
     std::lock_guard<std::mutex> Hold(PhaseLock);
@@ -49,11 +61,7 @@ void WatchSignals(void (*Stop)()) {
   if (Watching)
     return;
   Watching = true;
-  sigemptyset(&Watched);
-  sigaddset(&Watched, SIGTERM);
-  sigaddset(&Watched, SIGINT);
-  sigaddset(&Watched, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &Watched, &FoundMask);
+  BlockWatchedSignals();
   // It ends with the process, blocked in its wait or not.
   std::thread(Watch).detach();
 }
