@@ -74,6 +74,7 @@ TShmWindowPtr ShmWindowOf(SDL_Window*) {
   return nullptr;
 }
 void ShmPresent(TShmWindow&, const std::uint32_t*, int, int, const TDamage&) {}
+void ShmForgetShown(TShmWindow&) {}
 #endif
 
 // When no display answers, SDL falls back to drivers that draw into memory
@@ -202,8 +203,11 @@ void TSdlBackend::Handle(TApplication& App, const SDL_Event& E) {
       break;
     if (E.window.event == SDL_WINDOWEVENT_CLOSE)
       App.CloseMainForm();
-    else if (E.window.event == SDL_WINDOWEVENT_EXPOSED)
+    else if (E.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      if (Shm)
+        ShmForgetShown(*Shm); // the system may have painted over what was put
       App.RequestPaint();
+    }
     break;
   case SDL_MOUSEBUTTONDOWN: {
     bool Known = false;

@@ -25,8 +25,22 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+
+// How many copies of the window the shared image holds.
+constexpr int ShmCopies = 2;
+// A rectangle of at most this many pixels goes with a plain XPutImage
+// straight from the window's pixels: no copy into the shared image, and no
+// completion event to read back. A larger one goes through the shared image.
+constexpr int PlainPutPixels = 16384;
+// The small rectangles last put whose pixels the window is known to show
+// still (nothing put over them since): one with the same place and pixels
+// again is not put. A sprite drawn again where it stood is so left out.
+constexpr int ShownParts = 4;
+constexpr int ShownPartPixels = 4096;
 
 // One window's shared image on our own connection. Closing it waits for the
 // last put; it must be closed before the window is destroyed.
@@ -39,14 +53,15 @@ struct TShmWindow {
   XImage* Image = nullptr; // over Segment: ShmCopies copies of the window, one under another
   int Height = 0;          // of one copy
   int CompletionType = 0;
-  int Next = 0;    // the copy the next present writes into
-  int Pending = 0; // presents whose completion has not been read yet
+  int Next = 0;    // the copy the next present through it writes into
+  int Pending = 0; // presents through it whose completion has not been read yet
+  XImage Plain{};  // over the pixels presented, for plain puts
+  std::array<TRect, ShownParts> Parts{};         // empty: no part
+  std::unique_ptr<std::uint32_t[]> PartPixels{}; // ShownPartPixels for each part
+  int NextPart = 0;                              // the part a new one replaces
   ~TShmWindow();
 };
 using TShmWindowPtr = std::unique_ptr<TShmWindow>;
-
-// How many copies of the window the shared image holds.
-constexpr int ShmCopies = 2;
 
 // A presenter for the window Target of SDL's connection Owner, Width x Height
 // pixels; null when XShm cannot be used, with Why saying why. The X server
@@ -54,6 +69,11 @@ constexpr int ShmCopies = 2;
 TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height, std::string& Why);
 // Shows the rectangles D of Pixels (Width x Height, XRGB8888, rows of Width)
 // at the same place in the window, all of Pixels when D.All; what lies
-// outside the window is left out. Returns before the server has read them.
+// outside the window is left out. Rectangles that overlap or touch are put
+// as one where that sends no more pixels; a small one the window shows
+// already (ShownParts) is not put. Returns before the server has read them.
 void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Height,
                 const TDamage& D);
+// The window no longer shows what was put (the system painted over it): no
+// rectangle is left out for being shown already.
+void ShmForgetShown(TShmWindow& W);
