@@ -18,10 +18,34 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 namespace {
 
 // How long the loop waits at most while an error box is up.
 constexpr std::int64_t BoxPollUs = 20000;
+// How long the loop's own wait on the X connection goes without SDL's event
+// pump when no event comes (SDL keeps the screen saver off from its pump).
+constexpr std::int64_t PumpAtLeastUs = 1000000;
+
+// The signal watcher's wake-up for the loop's own wait: a byte written here
+// makes the read end readable (a pipe, non-blocking both ends).
+int WakeRead = -1, WakeWrite = -1;
+
+void Wake() {
+  if (WakeWrite >= 0) {
+    const char Byte = 1;
+    [[maybe_unused]] ssize_t Ignored = write(WakeWrite, &Byte, 1); // full: awake already
+  }
+}
+
+void DrainWake() {
+  char Bytes[64];
+  while (read(WakeRead, Bytes, sizeof Bytes) > 0) {
+  }
+}
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // SDL wakes its own event wait with a message it sends to the window over a
@@ -53,6 +77,15 @@ void ForgetWindow(SDL_Window* W) {
     GoneWindow = Info.info.x11.window;
 }
 
+// SDL's X connection of an X11 window, or null.
+Display* DisplayOf(SDL_Window* W) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(W, &Info) || Info.subsystem != SDL_SYSWM_X11)
+    return nullptr;
+  return Info.info.x11.display;
+}
+
 // The window's XShm presenter (xshm_present.h), or null when the window is
 // not an X11 one or XShm cannot be used there.
 TShmWindowPtr ShmWindowOf(SDL_Window* W) {
@@ -66,6 +99,17 @@ TShmWindowPtr ShmWindowOf(SDL_Window* W) {
   return OpenShmWindow(Info.info.x11.display, Info.info.x11.window, Width, Height, Why);
 }
 #else
+using Display = void;
+Display* DisplayOf(SDL_Window*) {
+  return nullptr;
+}
+int XEventsQueued(Display*, int) {
+  return 0;
+}
+int ConnectionNumber(Display*) {
+  return -1;
+}
+constexpr int QueuedAlready = 0;
 void InstallErrorHandler() {}
 void ForgetWindow(SDL_Window*) {}
 struct TShmWindow {};
@@ -117,10 +161,16 @@ public:
     InstallErrorHandler();
     Started = SDL_Init(SDL_INIT_VIDEO) == 0;
     // The watcher only now (signals.h).
+    int Fds[2];
+    if (pipe2(Fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+      WakeRead = Fds[0];
+      WakeWrite = Fds[1];
+    }
     WatchSignals([] {
       SDL_Event E{};
       E.type = SignalEvent;
       SDL_PushEvent(&E); // safe from any thread
+      Wake();
     });
     if (!Started)
       InitError = SDL_GetError();
@@ -149,6 +199,7 @@ public:
 
 private:
   void Handle(TApplication& App, const SDL_Event& E);
+  bool WaitOnX(std::int64_t Now, std::int64_t Until);
 
   // The event the signal watcher queues: the loop ends as after a close
   // request, whatever OnClose says.
@@ -165,6 +216,9 @@ private:
   const void* PresentedTo = nullptr;
   SDL_Surface* Source = nullptr; // over the Surface's pixels
   TShmWindowPtr Shm;             // null: presented through SDL's window surface
+  // SDL's X connection, waited on by the loop itself (null: SDL's own wait).
+  Display* SdlDisplay = nullptr;
+  std::int64_t LastPump = 0;
 };
 
 std::int64_t TSdlBackend::NowUs() {
@@ -227,6 +281,36 @@ void TSdlBackend::Handle(TApplication& App, const SDL_Event& E) {
   }
 }
 
+// SDL's wait pumps its events again and again, each pump a read of the X
+// connection that mostly finds nothing (16 reads a frame). This wait is one
+// poll of the connection (and of the signal watcher's pipe) until Until or
+// until something comes; SDL's pump runs only then, or when it has not run
+// for PumpAtLeastUs. Whether the loop should look at SDL's queue.
+bool TSdlBackend::WaitOnX(std::int64_t Now, std::int64_t Until) {
+  // Events already read (by Xlib, or queued by another thread) need no wait.
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
+      XEventsQueued(SdlDisplay, QueuedAlready) > 0) {
+    SDL_PumpEvents();
+    LastPump = Now;
+    return true;
+  }
+  int Ms = -1;
+  if (Until != TTimerSchedule::NoDeadline)
+    Ms = int(std::clamp<std::int64_t>((Until - Now + 999) / 1000, 0, 1 << 30));
+  const int Left = int(std::max<std::int64_t>(0, (LastPump + PumpAtLeastUs - Now + 999) / 1000));
+  Ms = Ms < 0 ? Left : std::min(Ms, Left);
+  pollfd Fds[2] = {{ConnectionNumber(SdlDisplay), POLLIN, 0}, {WakeRead, POLLIN, 0}};
+  const int Ready = poll(Fds, WakeRead >= 0 ? 2 : 1, Ms);
+  if (Ready > 0 && (Fds[1].revents & POLLIN))
+    DrainWake();
+  Now = NowUs();
+  if (Ready > 0 || Now - LastPump >= PumpAtLeastUs) {
+    SDL_PumpEvents();
+    LastPump = Now;
+  }
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
   // Wait for an event, or until Until (rounded up, so the wait never ends
   // just before it and spins).
@@ -235,6 +319,15 @@ void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
   if (AnyBoxProcessUp())
     Until = std::min(Until, Now + BoxPollUs);
   SDL_Event E;
+  if (SdlDisplay) {
+    if (!WaitOnX(Now, Until))
+      return;
+    // Every event the pump queued, without pumping again.
+    while (!App.Terminated &&
+           SDL_PeepEvents(&E, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+      Handle(App, E);
+    return;
+  }
   int Got;
   if (Until <= Now)
     Got = SDL_PollEvent(&E);
@@ -326,6 +419,8 @@ bool TSdlBackend::OpenWindow(TApplication&, TForm& Form, std::string& Why) {
     return false;
   }
   Shown = &Form;
+  SdlDisplay = DisplayOf(Window);
+  LastPump = NowUs();
   Shm = ShmWindowOf(Window);
   if (!Shm)
     SDL_GetWindowSurface(Window);
@@ -339,6 +434,7 @@ void TSdlBackend::CloseWindow() {
   if (!Window)
     return;
   ForgetWindow(Window);
+  SdlDisplay = nullptr;
   Shm.reset(); // its last put done before the window goes
   SDL_DestroyWindow(Window);
   Window = nullptr;
