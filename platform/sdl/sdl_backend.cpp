@@ -28,7 +28,7 @@ namespace {
 constexpr std::int64_t BoxPollUs = 20000;
 // How long the loop's own wait on the X connection goes without SDL's event
 // pump when no event comes (SDL keeps the screen saver off from its pump).
-constexpr std::int64_t PumpAtLeastUs = 1000000;
+constexpr std::int64_t PumpAtLeastUs = 5000000;
 
 // The signal watcher's wake-up for the loop's own wait: a byte written here
 // makes the read end readable (a pipe, non-blocking both ends).
