@@ -13,6 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 
+// Last: Xlib's internal header (for _XSend) defines min and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace {
 
 // The X errors of the set-up's requests on our connection: recorded, never
@@ -327,7 +332,11 @@ void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Heigh
     ++W.Pending;
     W.Next = (W.Next + 1) % ShmCopies;
   }
-  XFlush(W.D);
+  // Sends the requests without XFlush's read of the connection after them,
+  // which finds nothing but for a completion (read when one is waited for).
+  LockDisplay(W.D);
+  _XSend(W.D, nullptr, 0);
+  UnlockDisplay(W.D);
 }
 
 void ShmForgetShown(TShmWindow& W) {
