@@ -8,8 +8,9 @@
 // to screen point (PX, PY) and presses and releases the left button there
 // (the game's hero walks towards it); given N times, the presses are spread
 // over SECONDS, the first as soon as the frame is up, one every SECONDS / N.
-// Prints "LAUNCH_US CPU_US SERVER_US START_CPU_US" (SERVER_US 0 without
-// --server; START_CPU_US: the program's CPU time up to its first frame); exit
+// Prints "LAUNCH_US CPU_US SERVER_US START_CPU_US START_FAULTS" (SERVER_US 0
+// without --server; START_CPU_US and START_FAULTS: the program's CPU time
+// and minor page faults up to its first frame, its main thread's); exit
 // status 1 when the pixel never shows (10 s) or the program ends early, 2 on
 // bad arguments or no display.
 #include <X11/Xlib.h>
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -65,6 +67,19 @@ long long CpuNs(pid_t Pid) {
       Sum += Ns;
   }
   return Sum;
+}
+
+// The minor page faults of process Pid so far (/proc/PID/stat, field 10).
+long long MinorFaults(pid_t Pid) {
+  std::ifstream In("/proc/" + std::to_string(Pid) + "/stat");
+  std::string Line;
+  std::getline(In, Line);
+  // The fields after the command's closing parenthesis, from field 3 on.
+  std::istringstream Fields(Line.substr(Line.rfind(')') + 1));
+  std::string Field;
+  for (int I = 3; I <= 10 && Fields >> Field; ++I) {
+  }
+  return std::atoll(Field.c_str());
 }
 
 bool Ended(pid_t Pid) {
@@ -130,6 +145,7 @@ int main(int Argc, char** Argv) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   const auto Launch = std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - Start);
+  const long long Faults = MinorFaults(Pid);
   const long long Cpu0 = CpuNs(Pid), Server0 = Server ? CpuNs(Server) : 0;
   const TClock::time_point Up = TClock::now();
   for (std::size_t I = 0; I < Presses.size(); ++I) {
@@ -144,7 +160,7 @@ int main(int Argc, char** Argv) {
     return 1;
   }
   Stop(Pid);
-  std::printf("%lld %lld %lld %lld\n", static_cast<long long>(Launch.count()), (Cpu1 - Cpu0) / 1000,
-              (Server1 - Server0) / 1000, Cpu0 / 1000);
+  std::printf("%lld %lld %lld %lld %lld\n", static_cast<long long>(Launch.count()),
+              (Cpu1 - Cpu0) / 1000, (Server1 - Server0) / 1000, Cpu0 / 1000, Faults);
   return 0;
 }
