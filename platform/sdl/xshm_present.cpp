@@ -292,9 +292,13 @@ void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Heigh
   }
   Merge(Put);
   LeaveOutShown(W, Put, Pixels, Width);
+  // The whole window (a first present) goes plain too: through the shared
+  // image it would fault in a whole copy of it, in our process and the
+  // server's, for one read (a start took 470 page faults more so).
+  const auto Plain = [&](const TRect& R) { return D.All || Area(R) <= PlainPutPixels; };
   int LastShared = -1; // the last rectangle put through the shared image
   for (int I = 0; I < Put.Count; ++I)
-    if (Area(Put.Rects[std::size_t(I)]) > PlainPutPixels)
+    if (!Plain(Put.Rects[std::size_t(I)]))
       LastShared = I;
   if (Put.Count == 0)
     return;
@@ -311,7 +315,7 @@ void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Heigh
   const int Base = W.Next * W.Height;
   for (int I = 0; I < Put.Count; ++I) {
     const TRect& R = Put.Rects[std::size_t(I)];
-    if (Area(R) <= PlainPutPixels) {
+    if (Plain(R)) {
       XPutImage(W.D, W.Target, W.Gc, &W.Plain, R.Left, R.Top, R.Left, R.Top, unsigned(R.Width()),
                 unsigned(R.Height()));
       continue;

@@ -32,9 +32,10 @@
 
 // How many copies of the window the shared image holds.
 constexpr int ShmCopies = 2;
-// A rectangle of at most this many pixels goes with a plain XPutImage
-// straight from the window's pixels: no copy into the shared image, and no
-// completion event to read back. A larger one goes through the shared image.
+// A rectangle of at most this many pixels, and the whole window when all of
+// it is presented, goes with a plain XPutImage straight from the window's
+// pixels: no copy into the shared image, and no completion event to read
+// back. A larger one (a view advance) goes through the shared image.
 constexpr int PlainPutPixels = 16384;
 // The small rectangles last put whose pixels the window is known to show
 // still (nothing put over them since): one with the same place and pixels
