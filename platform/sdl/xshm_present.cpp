@@ -302,13 +302,19 @@ void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Heigh
       LastShared = I;
   if (Put.Count == 0)
     return;
-  // The pixels as an image of Xlib's, for the plain puts (it only reads them).
-  W.Plain.width = Width;
-  W.Plain.height = Height;
-  W.Plain.bytes_per_line = Width * 4;
-  W.Plain.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(Pixels));
-  if (!XInitImage(&W.Plain))
-    return;
+  // The pixels as an image of Xlib's, for the plain puts (it only reads
+  // them); made again only when they moved or changed size.
+  char* Data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(Pixels));
+  if (W.Plain.data != Data || W.Plain.width != Width || W.Plain.height != Height) {
+    W.Plain.width = Width;
+    W.Plain.height = Height;
+    W.Plain.bytes_per_line = Width * 4;
+    W.Plain.data = Data;
+    if (!XInitImage(&W.Plain)) {
+      W.Plain.data = nullptr;
+      return;
+    }
+  }
   // The copy written now was last put ShmCopies presents through it ago.
   if (LastShared >= 0)
     WaitForPuts(W, ShmCopies - 1);
