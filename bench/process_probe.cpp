@@ -125,7 +125,13 @@ int main(int Argc, char** Argv) {
   const double Seconds = std::atof(Argv[1]);
   const int X = std::atoi(Argv[2]), Y = std::atoi(Argv[3]);
   const long Want = std::strtol(Argv[4], nullptr, 16);
+  // A server that has just started, on a loaded machine, may refuse the
+  // first connection: a few tries over two seconds.
   Display* D = XOpenDisplay(nullptr);
+  for (int Try = 0; Try < 10 && !D; ++Try) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    D = XOpenDisplay(nullptr);
+  }
   if (!D) {
     std::fprintf(stderr, "process_probe: cannot open the display\n");
     return 2;
