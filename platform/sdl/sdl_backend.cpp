@@ -143,8 +143,9 @@ std::string InvisibleDriver() {
 // The window is presented from its Surface: each rectangle the Surface
 // changed in since the last present (a frame changes the hero's and the
 // marker's squares), and only those, are sent to the screen. On a local X11
-// display that is done with XShm puts on a connection of our own, without
-// SDL's round trip to the server per present (xshm_present.h). Elsewhere the
+// display that is done with puts on a connection of our own (plain ones for
+// small rectangles, XShm for large), without SDL's round trip to the server
+// per present (xshm_present.h). Elsewhere the
 // rectangles go through the window's own surface, with no conversion when
 // its format is the Surface's XRGB8888. SDL's default on X11 backs that surface
 // with an OpenGL texture; the plain X11 image (XShm) was ten times faster per

@@ -3,14 +3,16 @@
 //
 // SDL2's X11 window surface ends every present with XSync: the program waits
 // for the server to answer, however little changed, and on a virtual server
-// that wait was 70% of a frame's CPU time. Here the rectangles are put from an
-// image in shared memory on an X connection of our own, each present asking
-// for a completion event. The image holds two copies of the window, used in
-// turn: a present writes into the copy whose last put has come back, so it
-// waits only when the server is two presents behind (Xlib reads the
-// completions that have come when it flushes). The copies need not agree: a
-// put reads only the rectangles just written. The connection is ours alone,
-// so no other reader (SDL's event loop) can take a completion away.
+// that wait was 70% of a frame's CPU time. Here the rectangles are put on an
+// X connection of our own, and nothing is read back for them: small ones (a
+// sprite's) and the whole window with plain XPutImage requests straight from
+// the window's pixels, large ones (a view advance) from an image in shared
+// memory, such a present asking for a completion event. The image holds two
+// copies of the window, used in turn: a present writes into the copy whose
+// last put has come back, so it waits only when the server is two such
+// presents behind. The copies need not agree: a put reads only the
+// rectangles just written. The connection is ours alone, so no other reader
+// (SDL's event loop) can take a completion away.
 //
 // LIMITATIONS: only a local display (":N" or "unix:N"), a server with the
 // MIT-SHM extension whose XShmAttach succeeds, and a 24- or 32-bit TrueColor
