@@ -23,7 +23,32 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 namespace {
+
+// How long the loop's own wait on the X connection goes without SDL's event
+// pump when no event comes (SDL keeps the screen saver off from its pump).
+constexpr std::int64_t PumpAtLeastUs = 5000000;
+
+// The signal watcher's wake-up for the loop's own wait: a byte written here
+// makes the read end readable (a pipe, non-blocking both ends).
+int WakeRead = -1, WakeWrite = -1;
+
+void Wake() {
+  if (WakeWrite >= 0) {
+    const char Byte = 1;
+    [[maybe_unused]] ssize_t Ignored = write(WakeWrite, &Byte, 1); // full: awake already
+  }
+}
+
+void DrainWake() {
+  char Bytes[64];
+  while (read(WakeRead, Bytes, sizeof Bytes) > 0) {
+  }
+}
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // SDL wakes its own event wait with a message it sends to the window over a
@@ -74,6 +99,15 @@ void ForgetWindow(SDL_Window* W) {
     GoneWindow = Info.info.x11.window;
 }
 
+// SDL's X connection of an X11 window, or null.
+Display* DisplayOf(SDL_Window* W) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(W, &Info) || Info.subsystem != SDL_SYSWM_X11)
+    return nullptr;
+  return Info.info.x11.display;
+}
+
 // The window's XShm presenter (xshm_present.h), or null when the window is
 // not an X11 one or XShm cannot be used there.
 TShmWindowPtr ShmWindowOf(SDL_Window* W) {
@@ -100,6 +134,17 @@ TPutWindowPtr PutWindowOf(SDL_Window* W) {
   return OpenPutWindow(Info.info.x11.display, Info.info.x11.window, Width, Height, Why);
 }
 #else
+using Display = void;
+Display* DisplayOf(SDL_Window*) {
+  return nullptr;
+}
+int XEventsQueued(Display*, int) {
+  return 0;
+}
+int ConnectionNumber(Display*) {
+  return -1;
+}
+constexpr int QueuedAlready = 0;
 void InstallErrorHandler() {}
 void NameForDisplayLost(const std::string&) {}
 void ForgetWindow(SDL_Window*) {}
@@ -115,6 +160,7 @@ TPutWindowPtr PutWindowOf(SDL_Window*) {
   return nullptr;
 }
 void PutPresent(TPutWindow&, const std::uint32_t*, int, int, const TDamage&) {}
+void ShmForgetShown(TShmWindow&) {}
 #endif
 
 // When no display answers, SDL falls back to drivers that draw into memory
@@ -165,11 +211,12 @@ void SkipUnreachableWayland() {
 // The window is presented from its Surface: each rectangle the Surface
 // changed in since the last present (a frame changes the hero's and the
 // marker's squares), and only those, are sent to the screen. On a local X11
-// display that is done with XShm puts on a connection of our own, without
-// SDL's round trip to the server per present (xshm_present.h). On any other
-// X11 window it is done with plain puts (xput_present.h), never through
-// SDL's window surface, whose shared memory every user could reach.
-// Elsewhere the rectangles go through the window's own surface, with no conversion when
+// display that is done with puts on a connection of our own (plain ones for
+// small rectangles, XShm for large), without SDL's round trip to the server
+// per present (xshm_present.h). On any other X11 window it is done with plain
+// puts (xput_present.h), never through SDL's window surface, whose shared
+// memory every user could reach. Elsewhere the
+// rectangles go through the window's own surface, with no conversion when
 // its format is the Surface's XRGB8888. SDL's default on X11 backs that surface
 // with an OpenGL texture; the plain X11 image (XShm) was ten times faster per
 // 800 x 600 present on a virtual X server (0.4 ms against 4.4 ms), so it is
@@ -180,17 +227,25 @@ public:
     // Our signal watcher instead of SDL's handlers, which only queue SDL_QUIT
     // for a loop that may not be pumping (signals.h).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    BlockWatchedSignals();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    InstallErrorHandler();
+    SkipUnreachableWayland();
+    Started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    // The watcher only now (signals.h).
+    int Fds[2];
+    if (pipe2(Fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+      WakeRead = Fds[0];
+      WakeWrite = Fds[1];
+    }
     WatchSignals(
         [] {
           SDL_Event E{};
           E.type = SignalEvent;
           SDL_PushEvent(&E); // safe from any thread
+          Wake();
         },
         [] { EndAllBoxProcesses(true); });
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    InstallErrorHandler();
-    SkipUnreachableWayland();
-    Started = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (!Started)
       InitError = SDL_GetError();
     else if (InitError = InvisibleDriver(); !InitError.empty()) {
@@ -219,6 +274,7 @@ public:
 
 private:
   void Handle(TApplication& App, const SDL_Event& E);
+  bool WaitOnX(std::int64_t Now, std::int64_t Until);
 
   // The event the signal watcher queues: the loop ends as after a close
   // request, whatever OnClose says.
@@ -242,6 +298,9 @@ private:
   TPutWindowPtr Put;             // else the XPutImage one; neither: SDL's window surface
   int Scale = 1;                 // every Surface pixel a Scale x Scale square of the window
   TScaledPixels Scaled;          // the window's pixels when Scale is not 1
+  // SDL's X connection, waited on by the loop itself (null: SDL's own wait).
+  Display* SdlDisplay = nullptr;
+  std::int64_t LastPump = 0;
 };
 
 // The scale the window opens at (Options.Scale, or the largest whose window
@@ -300,8 +359,11 @@ void TSdlBackend::Handle(TApplication& App, const SDL_Event& E) {
       break;
     if (E.window.event == SDL_WINDOWEVENT_CLOSE)
       App.CloseMainForm();
-    else if (E.window.event == SDL_WINDOWEVENT_EXPOSED)
+    else if (E.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      if (Shm)
+        ShmForgetShown(*Shm); // the system may have painted over what was put
       App.RequestPaint();
+    }
     break;
   case SDL_MOUSEBUTTONDOWN: {
     bool Known = false;
@@ -322,11 +384,50 @@ void TSdlBackend::Handle(TApplication& App, const SDL_Event& E) {
   }
 }
 
+// SDL's wait pumps its events again and again, each pump a read of the X
+// connection that mostly finds nothing (16 reads a frame). This wait is one
+// poll of the connection (and of the signal watcher's pipe) until Until or
+// until something comes; SDL's pump runs only then, or when it has not run
+// for PumpAtLeastUs. Whether the loop should look at SDL's queue.
+bool TSdlBackend::WaitOnX(std::int64_t Now, std::int64_t Until) {
+  // Events already read (by Xlib, or queued by another thread) need no wait.
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
+      XEventsQueued(SdlDisplay, QueuedAlready) > 0) {
+    SDL_PumpEvents();
+    LastPump = Now;
+    return true;
+  }
+  int Ms = -1;
+  if (Until != TTimerSchedule::NoDeadline)
+    Ms = int(std::clamp<std::int64_t>((Until - Now + 999) / 1000, 0, 1 << 30));
+  const int Left = int(std::max<std::int64_t>(0, (LastPump + PumpAtLeastUs - Now + 999) / 1000));
+  Ms = Ms < 0 ? Left : std::min(Ms, Left);
+  pollfd Fds[2] = {{ConnectionNumber(SdlDisplay), POLLIN, 0}, {WakeRead, POLLIN, 0}};
+  const int Ready = poll(Fds, WakeRead >= 0 ? 2 : 1, Ms);
+  if (Ready > 0 && (Fds[1].revents & POLLIN))
+    DrainWake();
+  Now = NowUs();
+  if (Ready > 0 || Now - LastPump >= PumpAtLeastUs) {
+    SDL_PumpEvents();
+    LastPump = Now;
+  }
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
   // Wait for an event, or until Until (rounded up, so the wait never ends
   // just before it and spins).
   std::int64_t Now = NowUs();
   SDL_Event E;
+  if (SdlDisplay) {
+    if (!WaitOnX(Now, Until))
+      return;
+    // Every event the pump queued, without pumping again.
+    while (!App.Terminated &&
+           SDL_PeepEvents(&E, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+      Handle(App, E);
+    return;
+  }
   int Got;
   if (Until <= Now)
     Got = SDL_PollEvent(&E);
@@ -360,25 +461,25 @@ void TSdlBackend::Present(TForm& Form) {
     return;
   // At a scale the window's pixels are the Surface's blown up, and D their
   // rectangles: the same presents, of a larger picture.
-  const std::uint32_t* From = S.ScanLine(0);
+  const std::uint32_t* Picture = S.ScanLine(0);
   int Width = S.Width(), Height = S.Height();
   if (Scale != 1) {
     Scaled.Update(S, Scale, D);
-    From = Scaled.Pixels();
+    Picture = Scaled.Pixels();
     Width = Scaled.Width();
     Height = Scaled.Height();
   }
   if (Shm) {
-    ShmPresent(*Shm, From, Width, Height, D);
+    ShmPresent(*Shm, Picture, Width, Height, D);
     return;
   }
   if (Put) {
-    PutPresent(*Put, From, Width, Height, D);
+    PutPresent(*Put, Picture, Width, Height, D);
     return;
   }
   // SDL only reads the pixels. The surface over them is kept while they stay
   // where they are, and so is SDL's blit from it to the window's surface.
-  std::uint32_t* Pixels = const_cast<std::uint32_t*>(From);
+  std::uint32_t* Pixels = const_cast<std::uint32_t*>(Picture);
   if (!Source || Source->pixels != Pixels || Source->w != Width || Source->h != Height) {
     SDL_FreeSurface(Source);
     Source = SDL_CreateRGBSurfaceWithFormatFrom(Pixels, Width, Height, 32, Width * 4,
@@ -437,6 +538,8 @@ bool TSdlBackend::OpenWindow(TApplication& App, TForm& Form, std::string& Why) {
     return false;
   }
   Shown = &Form;
+  SdlDisplay = DisplayOf(Window);
+  LastPump = NowUs();
   Shm = ShmWindowOf(Window);
   if (!Shm)
     Put = PutWindowOf(Window);
@@ -453,6 +556,7 @@ void TSdlBackend::CloseWindow() {
   if (!Window)
     return;
   ForgetWindow(Window);
+  SdlDisplay = nullptr;
   Shm.reset(); // its last put done before the window goes
   Put.reset();
   SDL_DestroyWindow(Window);
@@ -486,6 +590,7 @@ int TSdlBackend::OpenErrorBox(const std::string& Title, const std::string& Messa
                                     SDL_Event E{};
                                     E.type = BoxGoneEvent;
                                     SDL_PushEvent(&E); // safe from any thread
+                                    Wake();
                                   }),
                   0);
 }
