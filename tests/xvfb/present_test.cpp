@@ -6,7 +6,9 @@
 // and with TILEWALK_NO_XSHM through plain XPutImage (the path of a display
 // where XShm cannot be used); present_test.sh runs the second again on a
 // 16-bit screen, where the pixels are converted (and shown as near as 5 and
-// 6 bits a channel hold).
+// 6 bits a channel hold). The first runs at scale 2 too, where the screen
+// must show every pixel as a 2 x 2 square: the walk alone, since a read of
+// four times the pixels after each event takes some ten times as long.
 #include "game/game.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tests/script_events.h"
@@ -26,7 +28,17 @@ namespace {
 struct TPresentPath {
   const char* Name;
   const char* NoXShm; // TILEWALK_NO_XSHM
+  int Scale = 1;
 };
+
+// Out: Image with every pixel a Scale x Scale square.
+void ScaleUp(const TBitmap& Image, int Scale, TBitmap& Out) {
+  Out.SetWidth(Image.Width() * Scale);
+  Out.SetHeight(Image.Height() * Scale);
+  for (int Y = 0; Y < Out.Height(); ++Y)
+    for (int X = 0; X < Out.Width(); ++X)
+      Out.ScanLine(Y)[X] = Image.ScanLine(Y / Scale)[X / Scale];
+}
 
 class PresentTest : public ::testing::TestWithParam<TPresentPath> {
 protected:
@@ -41,8 +53,8 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, PresentTest,
-                         ::testing::Values(TPresentPath{"XShm", ""},
-                                           TPresentPath{"XPutImage", "1"}),
+                         ::testing::Values(TPresentPath{"XShm", ""}, TPresentPath{"XPutImage", "1"},
+                                           TPresentPath{"XShmScale2", "", 2}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_P(PresentTest, TheScreenShowsTheWindowAfterEveryEvent) {
@@ -50,20 +62,28 @@ TEST_P(PresentTest, TheScreenShowsTheWindowAfterEveryEvent) {
   ASSERT_NE(D, nullptr) << "no X server (present_test.sh starts one)";
   std::vector<TEvent> Events = ReadScript(TILEWALK_SCRIPTS "/walkthrough.replay");
   const std::vector<TEvent> Random = RandomScript(7, 300);
-  Events.insert(Events.end(), Random.begin(), Random.end());
+  if (GetParam().Scale == 1)
+    Events.insert(Events.end(), Random.begin(), Random.end());
 
   std::ostringstream Errors;
   THeadlessBackend* Started = StartHeadlessGame(Errors);
   ASSERT_TRUE(Started) << Errors.str();
   THeadlessBackend& Window = *Started;
-  std::unique_ptr<TBackend> Sdl = MakeSdlBackend();
+  TDesktopOptions Options;
+  Options.Scale = GetParam().Scale;
+  std::unique_ptr<TBackend> Sdl = MakeSdlBackend(Options);
+  TBitmap Big; // the window's pixels at a scale
   std::string Why;
   ASSERT_TRUE(Sdl->OpenWindow(Application, *MainForm, Why)) << Why;
   for (std::size_t I = 0; I <= Events.size(); ++I) {
     if (I > 0)
       Deliver(Window, Events[I - 1]);
     Sdl->Present(*MainForm);
-    const std::string Diff = ScreenShows(D, MainForm->Surface, MainForm->Left, MainForm->Top);
+    const int N = Options.Scale;
+    if (N != 1)
+      ScaleUp(MainForm->Surface, N, Big);
+    const std::string Diff =
+        ScreenShows(D, N == 1 ? MainForm->Surface : Big, MainForm->Left * N, MainForm->Top * N);
     ASSERT_EQ(Diff, "") << "after event " << I << " (0: the first paint)";
   }
   EXPECT_EQ(Errors.str(), "");
