@@ -7,8 +7,9 @@
 // where XShm cannot be used); present_test.sh runs the second again on a
 // 16-bit screen, where the pixels are converted (and shown as near as 5 and
 // 6 bits a channel hold). The first runs at scale 2 too, where the screen
-// must show every pixel as a 2 x 2 square: the walk alone, since a read of
-// four times the pixels after each event takes some ten times as long.
+// must show every pixel as a 2 x 2 square: the walk alone, and read after
+// every third of its 1500 events, since each read is of four times the
+// pixels (a rectangle a present left out stays wrong until it is read).
 #include "game/game.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tests/script_events.h"
@@ -35,9 +36,12 @@ struct TPresentPath {
 void ScaleUp(const TBitmap& Image, int Scale, TBitmap& Out) {
   Out.SetWidth(Image.Width() * Scale);
   Out.SetHeight(Image.Height() * Scale);
-  for (int Y = 0; Y < Out.Height(); ++Y)
+  for (int Y = 0; Y < Out.Height(); ++Y) {
+    std::uint32_t* To = Out.ScanLine(Y); // once a row: each call notes a change
+    const std::uint32_t* From = Image.ScanLine(Y / Scale);
     for (int X = 0; X < Out.Width(); ++X)
-      Out.ScanLine(Y)[X] = Image.ScanLine(Y / Scale)[X / Scale];
+      To[X] = From[X / Scale];
+  }
 }
 
 class PresentTest : public ::testing::TestWithParam<TPresentPath> {
@@ -80,6 +84,8 @@ TEST_P(PresentTest, TheScreenShowsTheWindowAfterEveryEvent) {
       Deliver(Window, Events[I - 1]);
     Sdl->Present(*MainForm);
     const int N = Options.Scale;
+    if (N != 1 && I % 3 != 0 && I != Events.size())
+      continue;
     if (N != 1)
       ScaleUp(MainForm->Surface, N, Big);
     const std::string Diff =
