@@ -26,7 +26,7 @@ build/bench/out/tilewalk_bench --benchmark_repetitions=5 --benchmark_min_time=0.
   --benchmark_enable_random_interleaving=true "$@" || status=$?
 stop_xvfb
 [ "$status" -le 1 ] || exit "$status"
-bench/pacing.sh build/bench/out/tilewalk --check || status=1
+bench/pacing.sh build/bench/out/tilewalk-paced --check || status=1
 bench/process.sh build/bench/out --check || status=1
 bench/web.sh --check || status=1
 exit "$status"

@@ -1,19 +1,7 @@
 // tilewalk: the game on the desktop.
-#include "app/command_line.h"
-#include "app/level_play.h"
-#include "game/game.h"
-#include "platform/arguments.h"
+#include "app/desktop_game.h"
 #include "platform/desktop.h"
 
 int main(int argc, char** argv) {
-  RunErrorBoxProcess();
-  TGameOptions Options;
-  if (int Status = AnswerCommandLine(ProgramArguments(argc, argv), Options); Status >= 0)
-    return Status;
-  Application.Initialize(MakeDesktopBackend());
-  if (!Options.Level.empty() && !PlayLevelFile(Options.Level))
-    return 1;
-  Application.CreateForm(MainForm);
-  WatchLevelFile();
-  return Application.Run();
+  return RunDesktopGame(argc, argv, MakeDesktopBackend);
 }

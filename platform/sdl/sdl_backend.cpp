@@ -205,24 +205,25 @@ public:
       SDL_Quit();
   }
 
-  bool OpenWindow(TApplication& App, TForm& Form, std::string& Why) override;
+  bool OpenWindow(TForm& Form, std::string& Why) override;
   void CloseWindow() override;
   std::int64_t NowUs() override;
-  void PumpEvents(TApplication& App, std::int64_t Until) override;
+  TWindowEvent NextEvent(std::int64_t Until) override;
   void Present(TForm& Form) override;
-  void ShowError(const std::string& Title, const std::string& Message) override;
-  int OpenErrorBox(const std::string& Title, const std::string& Message) override;
-  bool ErrorBoxUp(int Id, std::int64_t Until) override;
-  void CloseErrorBox(int Id) override;
+  int OpenBox(const std::string& Title, const std::string& Message) override;
+  bool BoxGone(int Id, std::int64_t Until) override;
 
 private:
-  void Handle(TApplication& App, const SDL_Event& E);
+  // What E tells the application (Nothing for what it need not know).
+  TWindowEvent Translate(const SDL_Event& E);
+  // SDL's own box, when no box process could be started.
+  void ShowHeldBox(const std::string& Title, const std::string& Message);
 
   // The event the signal watcher queues: the loop ends as after a close
   // request, whatever OnClose says.
   static constexpr Uint32 SignalEvent = SDL_LASTEVENT - 1;
-  // The event a box's waiter queues when the box has gone: it only wakes
-  // the loop, which then sees the box gone (ErrorBoxUp).
+  // The event a box's waiter queues when the box has gone: the loop then
+  // looks at its boxes (BoxGone).
   static constexpr Uint32 BoxGoneEvent = SDL_LASTEVENT - 2;
 
   bool Started = false;
@@ -261,22 +262,21 @@ TMouseButton ButtonOf(std::uint8_t B, bool& Known) {
   }
 }
 
-void TSdlBackend::Handle(TApplication& App, const SDL_Event& E) {
+TWindowEvent TSdlBackend::Translate(const SDL_Event& E) {
   switch (E.type) {
   case SDL_QUIT:
-    App.CloseMainForm();
-    break;
+    return TWindowEvent{.Kind = TEventKind::Close};
   case SignalEvent:
-    App.CloseMainForm();
-    App.Terminate();
-    break;
+    return TWindowEvent{.Kind = TEventKind::Stop};
+  case BoxGoneEvent:
+    return TWindowEvent{.Kind = TEventKind::BoxGone};
   case SDL_WINDOWEVENT:
     if (E.window.windowID != SDL_GetWindowID(Window))
       break;
     if (E.window.event == SDL_WINDOWEVENT_CLOSE)
-      App.CloseMainForm();
-    else if (E.window.event == SDL_WINDOWEVENT_EXPOSED)
-      App.RequestPaint();
+      return TWindowEvent{.Kind = TEventKind::Close};
+    if (E.window.event == SDL_WINDOWEVENT_EXPOSED)
+      return TWindowEvent{.Kind = TEventKind::Repaint};
     break;
   case SDL_MOUSEBUTTONDOWN: {
     bool Known = false;
@@ -284,21 +284,25 @@ void TSdlBackend::Handle(TApplication& App, const SDL_Event& E) {
     if (!Known || E.button.windowID != SDL_GetWindowID(Window))
       break;
     const SDL_Keymod Mod = SDL_GetModState();
-    const TShiftState Shift = PressShift(Button, {.Double = E.button.clicks == 2,
-                                                  .Shift = (Mod & KMOD_SHIFT) != 0,
-                                                  .Ctrl = (Mod & KMOD_CTRL) != 0,
-                                                  .Alt = (Mod & KMOD_ALT) != 0});
-    App.MouseDown(*Shown, Button, Shift, E.button.x, E.button.y);
-    break;
+    return TWindowEvent{.Kind = TEventKind::Press,
+                        .Button = Button,
+                        .X = E.button.x,
+                        .Y = E.button.y,
+                        .Double = E.button.clicks == 2,
+                        .Shift = (Mod & KMOD_SHIFT) != 0,
+                        .Ctrl = (Mod & KMOD_CTRL) != 0,
+                        .Alt = (Mod & KMOD_ALT) != 0};
   }
   default:
     break;
   }
+  return TWindowEvent{};
 }
 
-void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
+TWindowEvent TSdlBackend::NextEvent(std::int64_t Until) {
   // Wait for an event, or until Until (rounded up, so the wait never ends
-  // just before it and spins).
+  // just before it and spins); then take what else waits, up to the first
+  // event the application is to know of.
   std::int64_t Now = NowUs();
   SDL_Event E;
   int Got;
@@ -309,11 +313,10 @@ void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
   else
     Got =
         SDL_WaitEventTimeout(&E, int(std::min<std::int64_t>((Until - Now + 999) / 1000, 1 << 30)));
-  if (!Got)
-    return;
-  Handle(App, E);
-  while (!App.Terminated && SDL_PollEvent(&E))
-    Handle(App, E);
+  for (; Got; Got = SDL_PollEvent(&E))
+    if (TWindowEvent T = Translate(E); T.Kind != TEventKind::Nothing)
+      return T;
+  return TWindowEvent{};
 }
 
 void TSdlBackend::Present(TForm& Form) {
@@ -383,8 +386,8 @@ void TSdlBackend::Present(TForm& Form) {
   }
 }
 
-bool TSdlBackend::OpenWindow(TApplication& App, TForm& Form, std::string& Why) {
-  NameForDisplayLost(App.Title);
+bool TSdlBackend::OpenWindow(TForm& Form, std::string& Why) {
+  NameForDisplayLost(Application.Title);
   if (!Started) {
     Why = InitError;
     return false;
@@ -411,6 +414,7 @@ bool TSdlBackend::OpenWindow(TApplication& App, TForm& Form, std::string& Why) {
 
 void TSdlBackend::CloseWindow() {
   SignalsIgnored();
+  EndAllBoxProcesses(false);
   if (!Window)
     return;
   ForgetWindow(Window);
@@ -424,12 +428,11 @@ void TSdlBackend::CloseWindow() {
   Shown = nullptr;
 }
 
-void TSdlBackend::ShowError(const std::string& Title, const std::string& Message) {
-  // Only when no box process could be started: SDL's own box, which holds
-  // the loop until it is dismissed. The message itself is on standard error
-  // already (TApplication). Only over our X11 window: SDL then shows its X11
-  // box and no other; for a box of no window it would try a dialog program
-  // found on PATH (error_box.h).
+void TSdlBackend::ShowHeldBox(const std::string& Title, const std::string& Message) {
+  // SDL's own box, which holds the loop until it is dismissed. The message
+  // itself is on standard error already (TApplication). Only over our X11
+  // window: SDL then shows its X11 box and no other; for a box of no window
+  // it would try a dialog program found on PATH (error_box.h).
   SDL_SysWMinfo Info;
   SDL_VERSION(&Info.version);
   if (!Window || !SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) {
@@ -441,25 +444,23 @@ void TSdlBackend::ShowError(const std::string& Title, const std::string& Message
     std::fprintf(stderr, "%s: cannot show the error box: %s\n", Title.c_str(), SDL_GetError());
 }
 
-int TSdlBackend::OpenErrorBox(const std::string& Title, const std::string& Message) {
-  return std::max(StartBoxProcess(Title, Message,
-                                  [] {
-                                    SDL_Event E{};
-                                    E.type = BoxGoneEvent;
-                                    SDL_PushEvent(&E); // safe from any thread
-                                  }),
-                  0);
+int TSdlBackend::OpenBox(const std::string& Title, const std::string& Message) {
+  int Pid = StartBoxProcess(Title, Message, [] {
+    SDL_Event E{};
+    E.type = BoxGoneEvent;
+    SDL_PushEvent(&E); // safe from any thread
+  });
+  if (Pid > 0)
+    return Pid;
+  ShowHeldBox(Title, Message);
+  return 0;
 }
 
-bool TSdlBackend::ErrorBoxUp(int Id, std::int64_t Until) {
+bool TSdlBackend::BoxGone(int Id, std::int64_t Until) {
   int Ms = -1;
   if (Until != TTimerSchedule::NoDeadline)
     Ms = int(std::clamp<std::int64_t>((Until - NowUs()) / 1000, 0, 1 << 30));
-  return BoxProcessUp(Id, Ms);
-}
-
-void TSdlBackend::CloseErrorBox(int Id) {
-  EndBoxProcess(Id);
+  return !BoxProcessUp(Id, Ms);
 }
 
 } // namespace

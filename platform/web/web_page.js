@@ -76,21 +76,31 @@ mergeInto(LibraryManager.library, {
     if (Module.onPresent) Module.onPresent(now);
   },
 
-  WebShowError: function (Title, Message) {
+  WebOpenBox: function (Title, Message) {
     const title = UTF8ToString(Title);
     const message = UTF8ToString(Message);
     const box = document.getElementById('error');
     if (!box) {
       alert(title + '\n\n' + message);
-      return;
+      return 0;
     }
     box.querySelector('.title').textContent = title;
     const text = box.querySelector('.message');
-    if (!box.open) text.textContent = '';
+    if (!box.open) {
+      // A box of its own: its handle is new.
+      Module.tilewalkBox = (Module.tilewalkBox || 0) + 1;
+      text.textContent = '';
+    }
     const line = document.createElement('p');
     line.textContent = message;
     text.appendChild(line);
     if (!box.open) box.showModal();
+    return Module.tilewalkBox;
+  },
+
+  WebBoxUp: function (Id) {
+    const box = document.getElementById('error');
+    return !!box && box.open && Id === Module.tilewalkBox;
   },
 
   WebTestMode: function () {

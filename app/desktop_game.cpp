@@ -1,0 +1,20 @@
+#include "app/desktop_game.h"
+
+#include "app/command_line.h"
+#include "app/level_play.h"
+#include "game/game.h"
+#include "platform/arguments.h"
+#include "platform/desktop.h"
+
+int RunDesktopGame(int argc, char** argv, std::unique_ptr<TBackend> (*MakeBackend)()) {
+  RunErrorBoxProcess();
+  TGameOptions Options;
+  if (int Status = AnswerCommandLine(ProgramArguments(argc, argv), Options); Status >= 0)
+    return Status;
+  Application.Initialize(MakeBackend());
+  if (!Options.Level.empty() && !PlayLevelFile(Options.Level))
+    return 1;
+  Application.CreateForm(MainForm);
+  WatchLevelFile();
+  return Application.Run();
+}
