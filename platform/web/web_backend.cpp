@@ -34,11 +34,6 @@ public:
   // Test mode: the next N deadlines of the virtual clock, each one pass.
   int RunFrames(int N);
 
-  double PresentMs = 0; // time spent presenting, for the measurements
-  int Presents = 0;
-  int LastShift = 0; // bit I for each TShiftStateItem I of the last press, for the tests
-  int LastAt = -1;   // X << 16 | Y of the last press, for the tests
-
 private:
   // One pass of the loop, then the timeout for the next deadline.
   void StepAndReschedule();
@@ -106,7 +101,6 @@ void TWebBackend::Present(TForm& Form) {
   const TBitmap& S = Form.Surface;
   if (S.Empty())
     return;
-  double Start = emscripten_get_now();
   int W = S.Width();
   int H = S.Height();
   // Only the rectangles the Surface changed in since the last present.
@@ -132,8 +126,6 @@ void TWebBackend::Present(TForm& Form) {
   // The page reads the rectangles as Left, Top, Right, Bottom in turn.
   static_assert(sizeof(TRect) == 4 * sizeof(int) && std::is_standard_layout_v<TRect>);
   WebPutPixels(Rgba.data(), W, H, &D.Rects[0].Left, D.Count);
-  PresentMs += emscripten_get_now() - Start;
-  ++Presents;
 }
 
 int TWebBackend::OpenBox(const std::string& Title, const std::string& Message) {
@@ -148,12 +140,6 @@ void TWebBackend::Press(const TWindowEvent& P) {
   if (!Open || Application.Terminated)
     return;
   Presses.push_back(P);
-  LastShift = 1 << (P.Button == mbLeft    ? ssLeft
-                    : P.Button == mbRight ? ssRight
-                                          : ssMiddle) |
-              (P.Double ? 1 << ssDouble : 0) | (P.Shift ? 1 << ssShift : 0) |
-              (P.Ctrl ? 1 << ssCtrl : 0) | (P.Alt ? 1 << ssAlt : 0);
-  LastAt = P.X << 16 | P.Y;
   if (Virtual)
     Application.Step();
   else
@@ -227,21 +213,5 @@ EMSCRIPTEN_KEEPALIVE void tilewalk_web_press(int Button, int X, int Y, int Click
 
 EMSCRIPTEN_KEEPALIVE int tilewalk_test_frames(int N) {
   return Current ? Current->RunFrames(N) : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE double tilewalk_present_ms() {
-  return Current ? Current->PresentMs : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE int tilewalk_presents() {
-  return Current ? Current->Presents : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE int tilewalk_last_press_at() {
-  return Current ? Current->LastAt : -1;
-}
-
-EMSCRIPTEN_KEEPALIVE int tilewalk_last_press_shift() {
-  return Current ? Current->LastShift : 0;
 }
 }

@@ -1,6 +1,6 @@
 // The web page in the system's Chromium against the headless replay:
 //   node page_test.mjs SITE REPLAY DATA
-// SITE: the built site (build/web/site); REPLAY: tilewalk-replay; DATA: a
+// SITE: the built test site (build/web/test-site); REPLAY: tilewalk-replay; DATA: a
 // folder holding the bundled MainMap.map and Data/ (the replay runs there).
 // Each case prints "ok NAME" or "FAIL NAME: why"; the last line counts them.
 import { execFileSync } from 'node:child_process';
