@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/level_play.h"
+#include "app/recording_options.h"
 #include "game/game.h"
 #include "platform/arguments.h"
 #include "platform/desktop.h"
@@ -12,9 +13,12 @@ int RunDesktopGame(int argc, char** argv, std::unique_ptr<TBackend> (*MakeBacken
   if (int Status = AnswerCommandLine(ProgramArguments(argc, argv), Options); Status >= 0)
     return Status;
   Application.Initialize(MakeBackend());
+  if (int Status = PrepareRecording(Options); Status != 0)
+    return Status;
   if (!Options.Level.empty() && !PlayLevelFile(Options.Level))
     return 1;
   Application.CreateForm(MainForm);
-  WatchLevelFile();
-  return Application.Run();
+  if (!StartRecordingOptions(*MainForm))
+    WatchLevelFile();
+  return FinishRecordingOptions(Application.Run());
 }

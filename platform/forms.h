@@ -164,6 +164,14 @@ public:
   void ShowException(const Exception& E);
   // Error boxes open now.
   int BoxesOpen() const { return int(Boxes.size()); }
+  // A repaint of the whole window now, then a present: Surface sized to the
+  // form and filled with its Color, then OnPaint (a handler's own, such as
+  // a recording's frame; the window system's goes through RequestPaint).
+  void PaintForm(TForm& F);
+  // Closes the main form as a close request does: OnClose, then, unless the
+  // handler set Action to caNone, Terminate (a handler's own close, such as
+  // a recording's end).
+  void CloseMainForm();
 
   // Forgets every form, error and the backend: a new program start (tests
   // and drivers that run several games in one process).
@@ -192,16 +200,10 @@ private:
   void End();
   // Dispatches E.
   void Deliver(const TWindowEvent& E);
-  // A repaint of the whole window: Surface sized to the form and filled with
-  // its Color, then OnPaint.
-  void PaintForm(TForm& F);
   // One tick of T: OnTimer, when T is enabled.
   void TickTimer(TTimer& T);
   // A button press: OnMouseDown; none while an error box is open.
   void MouseDown(const TWindowEvent& E);
-  // The window system asks the main form to close: OnClose, then, unless the
-  // handler set Action to caNone, Terminate.
-  void CloseMainForm();
   // Presents F when it is the shown window.
   void Present(TForm& F);
 

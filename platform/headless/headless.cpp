@@ -71,9 +71,14 @@ void THeadlessBackend::Feed(const TWindowEvent& E) {
 }
 
 bool THeadlessBackend::Press(TMouseButton Button, int X, int Y, bool Double) {
+  return Press(
+      TWindowEvent{.Kind = TEventKind::Press, .Button = Button, .X = X, .Y = Y, .Double = Double});
+}
+
+bool THeadlessBackend::Press(const TWindowEvent& E) {
   if (!Form())
     return false;
-  Feed(TWindowEvent{.Kind = TEventKind::Press, .Button = Button, .X = X, .Y = Y, .Double = Double});
+  Feed(E);
   Application.Step();
   return true;
 }

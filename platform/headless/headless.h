@@ -56,6 +56,9 @@ public:
   // A press of Button at window client (X, Y); Double marks the second press
   // of a double click. False when no window is shown.
   bool Press(TMouseButton Button, int X, int Y, bool Double);
+  // Press E (a TEventKind::Press with its keys held); false when no window is
+  // shown.
+  bool Press(const TWindowEvent& E);
   // The window system's close request to the main form.
   void Close();
   // Feeds E for the next pass of the loop, without running it (a handler's
