@@ -3,13 +3,13 @@
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/sdl/error_box.h"
-#include "platform/sdl/signals.h"
+#include "platform/sdl/linux/signals.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
-#include "platform/sdl/xput_present.h"
-#include "platform/sdl/xshm_present.h"
+#include "platform/sdl/x11/xput_present.h"
+#include "platform/sdl/x11/xshm_present.h"
 #endif
 
 #include <algorithm>
@@ -72,7 +72,7 @@ void ForgetWindow(SDL_Window* W) {
     GoneWindow = Info.info.x11.window;
 }
 
-// The window's XShm presenter (xshm_present.h), or null when the window is
+// The window's XShm presenter (x11/xshm_present.h), or null when the window is
 // not an X11 one or XShm cannot be used there.
 TShmWindowPtr ShmWindowOf(SDL_Window* W) {
   SDL_SysWMinfo Info;
@@ -85,7 +85,7 @@ TShmWindowPtr ShmWindowOf(SDL_Window* W) {
   return OpenShmWindow(Info.info.x11.display, Info.info.x11.window, Width, Height, Why);
 }
 
-// The window's XPutImage presenter (xput_present.h), or null when the window
+// The window's XPutImage presenter (x11/xput_present.h), or null when the window
 // is not an X11 one of a visual it can write.
 TPutWindowPtr PutWindowOf(SDL_Window* W) {
   SDL_SysWMinfo Info;
@@ -164,8 +164,8 @@ void SkipUnreachableWayland() {
 // changed in since the last present (a frame changes the hero's and the
 // marker's squares), and only those, are sent to the screen. On a local X11
 // display that is done with XShm puts on a connection of our own, without
-// SDL's round trip to the server per present (xshm_present.h). On any other
-// X11 window it is done with plain puts (xput_present.h), never through
+// SDL's round trip to the server per present (x11/xshm_present.h). On any other
+// X11 window it is done with plain puts (x11/xput_present.h), never through
 // SDL's window surface, whose shared memory every user could reach.
 // Elsewhere the rectangles go through the window's own surface, with no conversion when
 // its format is the Surface's XRGB8888. SDL's default on X11 backs that surface
@@ -176,7 +176,7 @@ class TSdlBackend : public TBackend {
 public:
   TSdlBackend() {
     // Our signal watcher instead of SDL's handlers, which only queue SDL_QUIT
-    // for a loop that may not be pumping (signals.h).
+    // for a loop that may not be pumping (linux/signals.h).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     WatchSignals(
         [] {
