@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/errors.h"
+#include "platform/printable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,10 +45,6 @@ std::string ExpandFileName(const std::string& Name);
 
 // The system's reason text for errno value ErrorNumber.
 std::string SystemErrorText(int ErrorNumber);
-
-// Text fit for a message line: each control byte (ESC, NUL, a line end, ...)
-// is shown as \xHH; every other byte stays as it is.
-std::string Printable(std::string_view Text);
 
 // ---- Whole files -------------------------------------------------------------
 

@@ -92,25 +92,9 @@ extern bool DamageTracking;
 // pixels) and a picture decoded from a file alike. What a picture costs
 // stays in proportion to its file: an uncompressed one needs its pixel data
 // in the file (at least a bit a pixel), an RLE one may claim no more pixels
-// than its codes can cover (RleCoverage).
+// than its codes can cover (RleCoverage, bmp.h).
 constexpr int MaxImageSide = 16384;
 constexpr std::int64_t MaxImagePixels = std::int64_t(1) << 26;
-
-// The most bytes read of a picture file: the largest pixel data (32 bits a
-// pixel) and room for headers and a colour table. Only this much of a
-// longer file is read; the decoder finds what is then missing.
-constexpr std::size_t MaxPictureFileBytes =
-    std::size_t(MaxImagePixels) * 4 + (std::size_t(1) << 20);
-
-// An RLE picture may not claim more pixels than its compressed bytes can
-// plausibly cover: each 2-byte code sets a run of at most 255 pixels or ends
-// a row, plus RleFreePixels for small pictures. Delta and end-of-bitmap
-// codes can leave more unset, but a picture made mostly of them is not worth
-// the memory: a 100-byte file never gets a 16 MiB picture allocated.
-constexpr std::int64_t RleFreePixels = std::int64_t(1) << 16;
-constexpr std::int64_t RleCoverage(std::int64_t CodeBytes, std::int64_t Width) {
-  return RleFreePixels + (CodeBytes / 2 + 1) * (Width > 255 ? Width : 255);
-}
 
 // ---- Canvas ----------------------------------------------------------------
 

@@ -93,4 +93,25 @@ TEST(Printable, ControlBytesAreEscapedAndTheRestKept) {
     EXPECT_EQ(Printable(R.Text), R.Expected);
 }
 
+// The error line on standard error and the headless backend's "error" line
+// keep each message on one line: a line end becomes a space.
+TEST(Printable, LineEndsBecomeSpacesWhereAMessageMustStayOnOneLine) {
+  struct {
+    const char* Name;
+    TControls Controls;
+    std::string Text, Expected;
+  } Rows[] = {
+      {"escape: line ends escaped", TControls::Escape, "a\r\nb", "a\\x0D\\x0Ab"},
+      {"line ends as spaces", TControls::LineEndsAsSpaces, "a\r\nb\x1b", "a  b\\x1B"},
+      {"line ends as spaces: NUL escaped", TControls::LineEndsAsSpaces, std::string("a\0b", 3),
+       "a\\x00b"},
+      {"only line ends: the rest kept", TControls::OnlyLineEndsAsSpaces, "a\nb\x1b\x7f",
+       "a b\x1b\x7f"},
+      {"only line ends: UTF-8 kept", TControls::OnlyLineEndsAsSpaces, "caf\xC3\xA9\r",
+       "caf\xC3\xA9 "},
+  };
+  for (const auto& R : Rows)
+    EXPECT_EQ(Printable(R.Text, R.Controls), R.Expected) << R.Name;
+}
+
 } // namespace
