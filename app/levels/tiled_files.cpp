@@ -3,7 +3,7 @@
 // name any file: each is opened once and everything is asked of that one
 // descriptor (a name checked first and opened after could have become a FIFO
 // in between), and a read never waits.
-#include "app/tiled.h"
+#include "app/levels/tiled.h"
 
 #include "platform/files.h"
 
