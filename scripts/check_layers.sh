@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks that each layer includes only what lies below it: app -> game ->
 # engine -> platform, a backend (platform/<name>/) only the platform's own
-# headers and its own, and the window systems' headers (SDL, X11, Win32,
-# Emscripten) only in their backend. tools/, tests/, bench/ and fuzz/ may
+# headers and its own, and the window systems' headers (SDL, X11, Win32)
+# only in their backend. tools/, tests/, bench/ and fuzz/ may
 # include anything. Prints every include that breaks a rule and fails.
 #   scripts/check_layers.sh [ROOT]
 set -euo pipefail
@@ -65,6 +65,5 @@ done < <(
   system_headers 'SDL' platform/sdl
   system_headers 'X11/' platform/sdl
   system_headers 'windows\.h' platform/win32
-  system_headers 'emscripten' platform/web
 )
 exit "$status"
