@@ -79,6 +79,58 @@ TEST(WriteFileBytes, AnUnreadPipeIsRefusedNotWaitedOn) {
   EXPECT_EQ(Names(Dir.Path), (std::vector<std::string>{"pipe"}));
 }
 
+// The one reader's refusals, each of the kind the level, picture and replay
+// errors are worded from.
+TEST(ReadFile, EachRefusalHasItsKind) {
+  TTempDir Dir;
+  Dir.Write("Folder/x", "");
+#ifdef _WIN32
+  const std::string Device = "NUL";
+  // Windows itself refuses to open a folder as a file.
+  const TFileFault FolderAsStream = TFileFault::Denied;
+#else
+  const std::string Device = "/dev/zero";
+  const TFileFault FolderAsStream = TFileFault::Folder;
+#endif
+  struct {
+    const char* Name;
+    std::string Path;
+    TReadable What;
+    TFileFault Fault;
+  } Rows[] = {
+      {"a missing file", Dir / "missing.map", TReadable::Streams, TFileFault::Missing},
+      {"a missing folder on the way", Dir / "nowhere/missing.map", TReadable::Streams,
+       TFileFault::MissingFolder},
+      {"a folder as a stream", Dir / "Folder", TReadable::Streams, FolderAsStream},
+      {"a folder, told apart", Dir / "Folder", TReadable::AnyButFolder, TFileFault::Folder},
+      {"an endless device", Device, TReadable::Streams, TFileFault::Device},
+  };
+  for (const auto& R : Rows) {
+    try {
+      TReadFile F(R.Path, R.What);
+      ADD_FAILURE() << R.Name << ": opened";
+    } catch (const EFileError& E) {
+      EXPECT_EQ(int(E.Fault), int(R.Fault)) << R.Name << ": " << E.Message();
+      EXPECT_FALSE(E.Message().empty()) << R.Name;
+    }
+  }
+}
+
+TEST(ReadFile, ReadsARegularFileToItsEnd) {
+  TTempDir Dir;
+  TReadFile F(Dir.Write("level.map", "1\n2\n"));
+  EXPECT_EQ(F.Size(), 4);
+  std::uint8_t Buf[3];
+  std::string Got;
+  for (std::size_t N; (N = F.Read(Buf)) > 0;)
+    Got.append(reinterpret_cast<const char*>(Buf), N);
+  EXPECT_EQ(Got, "1\n2\n");
+  EXPECT_EQ(F.Read(Buf), 0u);
+  // A file's bytes are always there (Node's build asks before every read).
+  EXPECT_EQ(F.WouldWait(), InNode);
+  F.Close();
+}
+
 TEST(Printable, ControlBytesAreEscapedAndTheRestKept) {
   struct {
     std::string Text, Expected;
