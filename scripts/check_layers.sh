@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that each layer includes only what lies below it: app -> game ->
-# engine -> platform, a backend (platform/<name>/) only the platform's own
-# headers and its own, and the window systems' headers (SDL, X11, Win32)
+# engine -> platform, where only app/ includes a backend's header, a backend
+# (platform/<name>/) only the platform's core headers and its own, and the window systems' headers (SDL, X11, Win32)
 # only in their backend. tools/, tests/, bench/ and fuzz/ may
 # include anything. Prints every include that breaks a rule and fails.
 #   scripts/check_layers.sh [ROOT]
@@ -36,8 +36,15 @@ while IFS= read -r file; do
       "$prefix"*) pass=1 ;;
       esac
     done
-    # A backend and the platform's core headers: platform/x.h, one level deep.
+    # Only a program picks a backend: below app/, and in the platform's
+    # core, a header of platform/ is one of the core's (platform/x.h); a
+    # backend sees the core's and its own.
     case "$file" in
+    engine/* | game/*)
+      case "$target" in
+      platform/*/*) pass= ;;
+      esac
+      ;;
     platform/*/*)
       case "$target" in
       platform/*/*) ;;
