@@ -329,8 +329,13 @@ TReadFile::TReadFile(const std::string& Path, TReadable What) : Handle(-1), Owne
   // take them from someone else (a terminal).
   if (S_ISDIR(St.st_mode))
     Fail(EISDIR);
-  if (What == TReadable::Streams && !S_ISREG(St.st_mode) && !S_ISFIFO(St.st_mode))
+  if ((What == TReadable::Streams && !S_ISREG(St.st_mode) && !S_ISFIFO(St.st_mode)) ||
+      (What == TReadable::RegularNoWait && !S_ISREG(St.st_mode)))
     throw EFileError(TFileFault::Device, EACCES, "Not a regular file");
+  if (What == TReadable::RegularNoWait) {
+    Handle = File.Release();
+    return;
+  }
   int Flags = ::fcntl(Fd, F_GETFL);
   if (Flags < 0 || ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0)
     Fail(errno);
@@ -373,6 +378,13 @@ bool TReadFile::WouldWait() const {
 long long TReadFile::Size() const {
   struct stat St {};
   return ::fstat(int(Handle), &St) == 0 && S_ISREG(St.st_mode) ? (long long)St.st_size : -1;
+}
+
+std::string TReadFile::Identity() const {
+  struct stat St {};
+  if (::fstat(int(Handle), &St) != 0)
+    Fail(errno);
+  return std::to_string(St.st_dev) + ":" + std::to_string(St.st_ino);
 }
 
 void TReadFile::Close() {

@@ -66,7 +66,7 @@ private:
 // ---- Reading a file ------------------------------------------------------------
 //
 // The one reader of the level, the pictures, the replay's script and the
-// Windows build's Tiled tilesets. Its errors carry the system's own number:
+// Tiled maps' tilesets. Its errors carry the system's own number:
 // an errno value on POSIX, the code Windows reports (GetLastError) on
 // Windows.
 
@@ -77,7 +77,8 @@ enum class TFileFault {
   TooManyOpen,   // the process or the system has no file left to open
   Denied,        // the system refuses the access
   Folder,        // a folder, not a file
-  Device,        // a device (a terminal, the zero device), which could feed bytes for ever
+  Device,        // no file that holds data: a device (a terminal, the zero device), which
+                 // could feed bytes for ever, or a pipe where only regular files are read
   Other,         // anything else: its number says what
 };
 
@@ -94,8 +95,10 @@ public:
 
 // What a TReadFile opens.
 enum class TReadable {
-  Streams,      // a regular file or a pipe: a folder or a device is refused
-  AnyButFolder, // anything but a folder (POSIX; on Windows, Streams)
+  Streams,       // a regular file or a pipe: a folder or a device is refused
+  AnyButFolder,  // anything but a folder (POSIX; on Windows, Streams)
+  RegularNoWait, // a regular file alone, whose reads never wait: one that would
+                 // (/proc/kmsg) fails instead
 };
 
 // A file open for reading, closed on the way out. It is opened without
@@ -121,6 +124,9 @@ public:
   bool WouldWait() const;
   // The size of a regular file; -1 for a pipe or a device.
   long long Size() const;
+  // The file itself, the same whatever name opened it (its device and inode;
+  // on Windows its volume and file index). Raises EFileError.
+  std::string Identity() const;
   // Closes the file; raises EFileError when the system reports a failure.
   void Close();
 

@@ -1,5 +1,5 @@
-// Whole-file writes and the message form of names: what the tools' outputs
-// and every error message rest on.
+// The one reader, whole-file writes and the message form of names: what the
+// tools' outputs and every error message rest on.
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "tests/node_skip.h"
@@ -129,6 +129,31 @@ TEST(ReadFile, ReadsARegularFileToItsEnd) {
   // A file's bytes are always there (Node's build asks before every read).
   EXPECT_EQ(F.WouldWait(), InNode);
   F.Close();
+}
+
+// The Tiled import reads a tileset two maps name differently once.
+TEST(ReadFile, TwoNamesOfOneFileAreOneFile) {
+  TTempDir Dir;
+  Dir.Write("Folder/a.tsx", "a");
+  Dir.Write("b.tsx", "b");
+  const std::string A = TReadFile(Dir / "Folder/a.tsx").Identity();
+  EXPECT_EQ(TReadFile(Dir / "Folder/../Folder/a.tsx").Identity(), A);
+  EXPECT_NE(TReadFile(Dir / "b.tsx").Identity(), A);
+}
+
+// A tileset is a regular file: a FIFO is refused before anyone waits on it.
+TEST(ReadFile, OnlyARegularFileIsReadWithoutWaiting) {
+  SKIP_IN_NODE(NodeLacks::Fifos);
+  SKIP_ON_WINDOWS(NeedsFifo);
+  TTempDir Dir;
+  Dir.Write("x", "");
+  ASSERT_EQ(MakeFifo(Dir / "pipe.tsx"), 0);
+  try {
+    TReadFile F(Dir / "pipe.tsx", TReadable::RegularNoWait);
+    ADD_FAILURE() << "opened";
+  } catch (const EFileError& E) {
+    EXPECT_EQ(int(E.Fault), int(TFileFault::Device));
+  }
 }
 
 TEST(Printable, ControlBytesAreEscapedAndTheRestKept) {

@@ -239,7 +239,7 @@ TReadFile::TReadFile(const std::string& Path, TReadable What) : Handle(-1), Owne
       Fail(GetLastError());
     if (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
       throw EFileError(TFileFault::Folder, ERROR_ACCESS_DENIED, SystemText(ERROR_ACCESS_DENIED));
-  } else if (Type != FILE_TYPE_PIPE) {
+  } else if (Type != FILE_TYPE_PIPE || What == TReadable::RegularNoWait) {
     // A console or NUL could feed bytes for ever; only files and pipes hold data.
     throw EFileError(TFileFault::Device, ERROR_ACCESS_DENIED, "Not a regular file");
   }
@@ -286,6 +286,14 @@ long long TReadFile::Size() const {
   HANDLE H = reinterpret_cast<HANDLE>(Handle);
   LARGE_INTEGER Size{};
   return GetFileType(H) == FILE_TYPE_DISK && GetFileSizeEx(H, &Size) ? Size.QuadPart : -1;
+}
+
+std::string TReadFile::Identity() const {
+  BY_HANDLE_FILE_INFORMATION Info{};
+  if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(Handle), &Info))
+    Fail(GetLastError());
+  return std::to_string(Info.dwVolumeSerialNumber) + ":" +
+         std::to_string((std::uint64_t(Info.nFileIndexHigh) << 32) | Info.nFileIndexLow);
 }
 
 void TReadFile::Close() {
