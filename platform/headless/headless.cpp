@@ -1,5 +1,7 @@
 #include "platform/headless/headless.h"
 
+#include "platform/printable.h"
+
 #include <algorithm>
 
 bool THeadlessBackend::OpenWindow(TForm& F, std::string&) {
@@ -24,10 +26,7 @@ TWindowEvent THeadlessBackend::NextEvent(std::int64_t) {
 }
 
 int THeadlessBackend::OpenBox(const std::string&, const std::string& Message) {
-  std::string Line = Message;
-  std::replace(Line.begin(), Line.end(), '\n', ' ');
-  std::replace(Line.begin(), Line.end(), '\r', ' ');
-  Out << "error " << Line << '\n';
+  Out << "error " << Printable(Message, TControls::OnlyLineEndsAsSpaces) << '\n';
   if (BoxSteps <= 0)
     return 0;
   Boxes.push_back(TBox{++LastBox, BoxSteps});
