@@ -7,13 +7,23 @@ mergeInto(LibraryManager.library, {
     canvas.width = Width;
     canvas.height = Height;
     // Shown at the largest whole number of device pixels for each of its
-    // pixels that fits the window, pixelated, its edges on device pixels (so
-    // that every pixel is the same square); only when even one device pixel
-    // each does not fit, scaled down to fit, smoothly. Its place is set too:
-    // Chromium draws a canvas whose edge falls inside a device pixel blended
-    // there, and one pixel short.
+    // pixels that fits the window, pixelated; only when even one device
+    // pixel each does not fit, scaled down to fit, smoothly. Chromium (156)
+    // lays pages out in 1/64 CSS pixels but draws a canvas's picture with
+    // its edges on whole CSS pixels: it is put where a CSS pixel's edge is a
+    // device pixel's too (every 2 CSS pixels at a ratio of 1.5, every 4 at 1.25),
+    // and sized to its whole CSS pixels. Where 800 device pixels are no
+    // whole number of CSS pixels (at a ratio of 3 or 2.625, say), Chromium
+    // draws it a device pixel wider or narrower, and one column (or row)
+    // of it is a device pixel wider or narrower than the others.
     const fit = () => {
       const d = window.devicePixelRatio || 1;
+      let grid = 1; // CSS pixels
+      for (let k = 1; k <= 64; ++k)
+        if (Math.abs(k / d - Math.round(k / d)) < 1e-6) {
+          grid = Math.round(k / d);
+          break;
+        }
       const body = getComputedStyle(document.body);
       const padLeft = parseFloat(body.paddingLeft), padRight = parseFloat(body.paddingRight);
       const across = document.documentElement.clientWidth - padLeft - padRight;
@@ -22,16 +32,21 @@ mergeInto(LibraryManager.library, {
       const n = Math.floor(fits + 1e-9);
       const w = n >= 1 ? Width * n : Math.max(1, Math.floor(Width * fits));
       const h = n >= 1 ? Height * n : Math.max(1, Math.floor(Height * fits));
+      const css = (devicePixels) => Math.round(devicePixels / d);
       canvas.classList.toggle('smooth', n < 1);
-      canvas.style.width = `${w / d}px`;
-      canvas.style.height = `${h / d}px`;
-      canvas.style.marginLeft = '0px';
-      canvas.style.marginTop = '0px';
+      canvas.style.width = `${css(w)}px`;
+      canvas.style.height = `${css(h)}px`;
+      // Moved by relative offsets, which change no layout (a margin above
+      // would merge with the one of the line before it).
+      canvas.style.position = 'relative';
+      canvas.style.left = '0px';
+      canvas.style.top = '0px';
       const r = canvas.getBoundingClientRect();
       const x = r.left + window.scrollX, y = r.top + window.scrollY;
-      const left = Math.round((padLeft + (across - w / d) / 2) * d) / d;
-      canvas.style.marginLeft = `${left - x}px`;
-      canvas.style.marginTop = `${Math.ceil(y * d - 1e-3) / d - y}px`;
+      const onGrid = (v, round) => round(v / grid - 1e-6) * grid;
+      const left = onGrid(padLeft + (across - w / d) / 2, Math.round);
+      canvas.style.left = `${left - x}px`;
+      canvas.style.top = `${onGrid(y, Math.ceil) - y}px`;
       canvas.dataset.scale = n >= 1 ? String(n) : (w / Width).toFixed(4);
     };
     // A scroll bar that comes or goes with the new size changes the width.
@@ -50,17 +65,18 @@ mergeInto(LibraryManager.library, {
     // pointermove just before it gives its place.
     let pointer = null;
     // The canvas pixel shown under the point (x, y) of the viewport: the one
-    // the centre of the device pixel there falls on, the content box's edges
-    // on the device pixels fit() put them on. A centre on the edge between
-    // two pixels (the canvas scaled down) is taken as the one before it.
+    // the centre of the device pixel there falls on, the picture drawn with
+    // its edges on whole CSS pixels. A centre on the edge between two pixels
+    // is taken as the one before it (the browser shows either there, by its
+    // own rounding).
     const pixelAt = (x, y) => {
       const r = canvas.getBoundingClientRect();
       const s = getComputedStyle(canvas);
       const d = window.devicePixelRatio || 1;
-      const left = Math.round((r.left + parseFloat(s.borderLeftWidth) + parseFloat(s.paddingLeft)) * d);
-      const right = Math.round((r.right - parseFloat(s.borderRightWidth) - parseFloat(s.paddingRight)) * d);
-      const top = Math.round((r.top + parseFloat(s.borderTopWidth) + parseFloat(s.paddingTop)) * d);
-      const bottom = Math.round((r.bottom - parseFloat(s.borderBottomWidth) - parseFloat(s.paddingBottom)) * d);
+      const left = Math.round(r.left + parseFloat(s.borderLeftWidth) + parseFloat(s.paddingLeft)) * d;
+      const right = Math.round(r.right - parseFloat(s.borderRightWidth) - parseFloat(s.paddingRight)) * d;
+      const top = Math.round(r.top + parseFloat(s.borderTopWidth) + parseFloat(s.paddingTop)) * d;
+      const bottom = Math.round(r.bottom - parseFloat(s.borderBottomWidth) - parseFloat(s.paddingBottom)) * d;
       // The margin keeps a rounding error from moving a centre off an edge.
       const pixel = (v, from, to, size) => Math.ceil((Math.floor(v * d) + 0.5 - from) * size / (to - from) - 1e-6) - 1;
       return { x: pixel(x, left, right, canvas.width), y: pixel(y, top, bottom, canvas.height) };
