@@ -100,46 +100,49 @@ mergeInto(LibraryManager.library, {
       send(e.button, at.x, at.y, e.detail, mods);
     };
     // Touch: a tap is a left press where the finger came down, sent when it
-    // lifts; a second finger while the first is down is a right press (a
-    // jump), and so is a finger held still for Hold ms; after either, the
-    // lift sends nothing. A finger that wanders further than Slop CSS pixels
-    // presses nothing.
+    // lifts; a finger held still for Hold ms is a right press (a jump), sent
+    // then, and its lift sends nothing; a tap of two fingers (a second down
+    // while the first is, neither moving) is a right press where the first
+    // came down, sent when the last lifts. A finger that wanders further
+    // than Slop CSS pixels (a swipe, a pinch) presses nothing.
     const Hold = 400, Slop = 12;
     const fingers = new Map(); // pointerId: where it came down
-    let gesture = null; // { x, y, done, timer } from the first finger down to the last up
-    const settle = () => {
-      if (gesture && gesture.timer) clearTimeout(gesture.timer);
-      if (gesture) gesture.done = true;
+    let gesture = null; // { x, y, two, done, timer } from the first finger down to the last up
+    const settle = (g) => {
+      clearTimeout(g.timer);
+      g.done = true;
     };
     const touchDown = (e) => {
       if (e.pointerType !== 'touch') return;
       e.preventDefault(); // no mouse events made of it
       fingers.set(e.pointerId, { x: e.clientX, y: e.clientY });
       if (fingers.size === 1) {
-        const g = { x: e.clientX, y: e.clientY, done: false, timer: 0 };
+        const g = { x: e.clientX, y: e.clientY, two: false, done: false, timer: 0 };
         g.timer = setTimeout(() => {
           if (g.done) return;
-          g.done = true;
+          settle(g);
           send(2, g.x, g.y, 1, 0);
         }, Hold);
         gesture = g;
       } else if (gesture && !gesture.done) {
-        settle();
-        send(2, e.clientX, e.clientY, 1, 0);
+        clearTimeout(gesture.timer);
+        if (gesture.two) settle(gesture); // a third finger
+        gesture.two = true;
       }
     };
     const touchMove = (e) => {
       const from = fingers.get(e.pointerId);
-      if (from && gesture && !gesture.done && Math.hypot(e.clientX - from.x, e.clientY - from.y) > Slop) settle();
+      if (from && gesture && !gesture.done && Math.hypot(e.clientX - from.x, e.clientY - from.y) > Slop) settle(gesture);
     };
     const touchUp = (e) => {
-      if (!fingers.delete(e.pointerId) || fingers.size || !gesture) return;
+      if (!fingers.delete(e.pointerId) || !gesture) return;
       const g = gesture;
+      if (e.type === 'pointercancel') settle(g);
+      if (fingers.size) return;
       gesture = null;
       if (g.done) return;
-      settle();
-      g.done = true;
-      if (e.type === 'pointerup') send(0, g.x, g.y, 1, 0);
+      settle(g);
+      send(g.two ? 2 : 0, g.x, g.y, 1, 0);
     };
     const menu = (e) => e.preventDefault();
     const handlers = [

@@ -4,7 +4,7 @@
 // folder holding the bundled MainMap.map and Data/ (the replay runs there).
 // Each case prints "ok NAME" or "FAIL NAME: why"; the last line counts them.
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { deflateRawSync, gzipSync, inflateRawSync as inflateRaw } from 'node:zlib';
@@ -345,6 +345,159 @@ for (const [Name, Ratio, Width, Height, Want] of [
     return Errors.length ? `console: ${Errors.join(' | ')}` : '';
   });
 }
+
+// The favicon the page names: an .ico of the game's icon at 16, 32 and 48
+// pixels, each picture the one the desktop's icon has at that size (drawn
+// by the same code at build time), when the Linux build drew those.
+function readIco(B) {
+  const Pictures = [];
+  for (let I = 0; I < B.readUInt16LE(4); ++I) {
+    const E = 6 + 16 * I, Size = B[E] || 256, At = B.readUInt32LE(E + 12);
+    if (B.readUInt32LE(At) !== 40 || B.readUInt16LE(At + 14) !== 32) throw new Error(`picture ${I} is no 32-bit bitmap`);
+    const Rgba = Buffer.alloc(Size * Size * 4);
+    for (let Y = 0; Y < Size; ++Y)
+      for (let X = 0; X < Size; ++X) {
+        const S = At + 40 + ((Size - 1 - Y) * Size + X) * 4, D = (Y * Size + X) * 4;
+        Rgba[D] = B[S + 2]; Rgba[D + 1] = B[S + 1]; Rgba[D + 2] = B[S]; Rgba[D + 3] = B[S + 3];
+      }
+    Pictures.push({ Width: Size, Height: Size, Rgba });
+  }
+  return Pictures;
+}
+await check('the page names a favicon: the game\'s icon at 16, 32 and 48 pixels', async () => {
+  const { Page, Errors } = await open(Browser, Server.Url + '?test');
+  const Got = await Page.evaluate(async () => {
+    const Link = document.querySelector('link[rel=icon]');
+    const R = await fetch(Link.href);
+    const B = new Uint8Array(await R.arrayBuffer());
+    return { Status: R.status, Bytes: btoa(String.fromCharCode(...B)) };
+  });
+  await Page.close();
+  if (Got.Status !== 200) return `the favicon answers ${Got.Status}`;
+  const Pictures = readIco(Buffer.from(Got.Bytes, 'base64'));
+  if (Pictures.map((P) => P.Width).join() !== '16,32,48') return `its pictures are ${Pictures.map((P) => P.Width).join(', ')} pixels`;
+  for (const P of Pictures) {
+    if (P.Rgba[3] === 255) return `the ${P.Width} pixel picture's cut corner is opaque`;
+    const Centre = ((P.Width / 2) * P.Width + P.Width / 2) * 4;
+    if (P.Rgba[Centre + 3] !== 255) return `the ${P.Width} pixel picture's centre is not opaque`;
+    const Desktop = join(Data, '..', 'icons', 'hicolor', `${P.Width}x${P.Width}`, 'apps', 'tilewalk.png');
+    if (!existsSync(Desktop)) continue;
+    const Want = decodePng(readFileSync(Desktop));
+    if (!Want.Rgba.equals(P.Rgba)) return `the ${P.Width} pixel picture is not the desktop icon's`;
+  }
+  return Errors.length ? `console: ${Errors.join(' | ')}` : '';
+});
+
+// ---- Touch ------------------------------------------------------------------
+
+// Touches through the browser's own input (a touch screen's events): Points
+// are [x, y] in CSS pixels of the viewport.
+async function touch(Page, Type, Points) {
+  const Cdp = Page.tilewalkCdp || (Page.tilewalkCdp = await Page.context().newCDPSession(Page));
+  await Cdp.send('Input.dispatchTouchEvent', { type: Type, touchPoints: Points.map(([X, Y], Id) => ({ x: X, y: Y, id: Id })) });
+}
+
+// Runs Script on a touch screen's page: "tap X Y" a finger down and up at
+// the canvas pixel, "two X Y" two fingers down there at once and up,
+// "hold X Y" a finger held 600 ms there; "tick" and "shot" as play().
+async function playByTouch(Page, Script) {
+  const Box = await Page.locator('#canvas').boundingBox();
+  const At = (X, Y) => [Box.x + (Number(X) + 0.5) * Box.width / 800, Box.y + (Number(Y) + 0.5) * Box.height / 600];
+  const Pictures = [];
+  for (const Line of Script) {
+    const [Word, A, B] = Line.split(' ');
+    if (Word === 'tick') await frames(Page, Number(A));
+    else if (Word === 'shot') Pictures.push(await canvasPixels(Page));
+    else {
+      const P = At(A, B), Fingers = Word === 'two' ? [P, [P[0] + 40, P[1]]] : [P];
+      await touch(Page, 'touchStart', Fingers);
+      if (Word === 'hold') await Page.waitForTimeout(600);
+      await touch(Page, 'touchEnd', []);
+    }
+  }
+  return Pictures;
+}
+
+// A phone's page: touch events, the meta viewport, twice as many device
+// pixels as CSS pixels, the canvas at 2 device pixels each.
+const Phone = [{ width: 900, height: 700 }, 2, { Touch: true }];
+
+// The presses the program was given, as the page handed them on.
+async function countPresses(Page) {
+  await Page.evaluate(() => {
+    window.presses = [];
+    // Its first call puts the program's own function in its place: made
+    // here with a button the program does not know.
+    Module._tilewalk_web_press(99, 0, 0, 1, 0);
+    const Press = Module._tilewalk_web_press;
+    Module._tilewalk_web_press = (...A) => {
+      window.presses.push(A.join(' '));
+      return Press(...A);
+    };
+  });
+}
+
+await check('by touch, a walk, a jump by two fingers and a jump by a held finger are pixel-identical to the replay\'s clicks', async () => {
+  const Want = replay(Walkthrough);
+  const ByTouch = ['tap 790 400', 'two 400 300', 'hold 400 300'];
+  let Presses = 0;
+  const Script = Walkthrough.map((L) => (L.startsWith('press') ? ByTouch[Presses++].replace(/ \d+ \d+$/, L.replace(/^press \w+/, '')) : L));
+  const { Page, Errors } = await open(Browser, Server.Url + '?test', ...Phone);
+  await countPresses(Page);
+  const Got = await playByTouch(Page, Script);
+  const Given = await Page.evaluate(() => window.presses);
+  await Page.close();
+  const WantPresses = ['0 790 400 1 0', '2 400 300 1 0', '2 400 300 1 0'];
+  if (Given.join() !== WantPresses.join()) return `the presses given were ${JSON.stringify(Given)}, not ${JSON.stringify(WantPresses)}`;
+  const Why = Got.map((P, I) => difference(P, Want.Pictures[I]) && `shot ${I + 1}: ${difference(P, Want.Pictures[I])}`).filter(Boolean);
+  return Errors.length ? `console: ${Errors.join(' | ')}` : Why.join('; ');
+});
+
+await check('on a touch screen the help line tells the touches, and not on a desktop', async () => {
+  const Shown = async (Args) => {
+    const { Page } = await open(Browser, Server.Url + '?test', ...Args);
+    const Got = await Page.evaluate(() => {
+      const T = document.querySelector('.touch-help');
+      return T.offsetParent !== null && /two fingers/.test(T.textContent) && /0\.4 s/.test(T.textContent);
+    });
+    await Page.close();
+    return Got;
+  };
+  if (!(await Shown(Phone))) return 'the phone\'s page does not tell the touches';
+  return (await Shown([{ width: 1000, height: 800 }, 1])) ? 'the desktop\'s page tells the touches' : '';
+});
+
+await check('a swipe or a pinch on the canvas neither scrolls nor zooms the page nor presses; a swipe beside it scrolls', async () => {
+  const { Page, Errors } = await open(Browser, Server.Url + '?test', ...Phone);
+  await countPresses(Page);
+  const Box = await Page.locator('#canvas').boundingBox();
+  const View = () => Page.evaluate(() => ({ Y: scrollY, Scale: visualViewport.scale }));
+  if ((await Page.evaluate(() => document.documentElement.scrollHeight)) <= 700) return 'the page is not taller than the window';
+  // (The browser's synthesized scroll and pinch gestures scroll no page
+  // here; raw touches do.)
+  const swipe = async (X, Y) => {
+    await touch(Page, 'touchStart', [[X, Y]]);
+    for (let D = 10; D <= 300; D += 10) await touch(Page, 'touchMove', [[X, Y - D]]);
+    await touch(Page, 'touchEnd', []);
+  };
+  const Cx = Box.x + Box.width / 2, Cy = Box.y + Box.height / 2;
+  await swipe(Cx, Cy + 200);
+  await touch(Page, 'touchStart', [[Cx - 20, Cy], [Cx + 20, Cy]]);
+  for (let D = 10; D <= 200; D += 10) await touch(Page, 'touchMove', [[Cx - 20 - D, Cy], [Cx + 20 + D, Cy]]);
+  await touch(Page, 'touchEnd', []);
+  await Page.waitForTimeout(Quiet);
+  const OnCanvas = await View();
+  const Given = await Page.evaluate(() => window.presses);
+  // Beside the canvas: the page's margin on its left.
+  await swipe(Box.x / 2, Cy + 200);
+  await Page.waitForTimeout(Quiet);
+  const Beside = await View();
+  await Page.close();
+  if (OnCanvas.Y !== 0 || OnCanvas.Scale !== 1) return `after touches on the canvas the page is scrolled by ${OnCanvas.Y} and zoomed by ${OnCanvas.Scale}`;
+  if (Given.length) return `the swipe and the pinch pressed ${JSON.stringify(Given)}`;
+  if (Beside.Y <= 0) return 'a swipe beside the canvas does not scroll the page';
+  return Errors.length ? `console: ${Errors.join(' | ')}` : '';
+});
 
 // The Shift a press arrives with, as the desktop marks it: the second press
 // of a double click is ssDouble, a first or third is not; a held key joins.
