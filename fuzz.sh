@@ -18,7 +18,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 status=0
 ran=0
-for target in bmp_fuzz level_fuzz tiled_fuzz; do
+for target in bmp_fuzz level_fuzz tiled_fuzz recording_fuzz; do
   # The newest build of the target, wherever the fuzz folder's CMakeLists puts it.
   program=$(find build/fuzz -type f -name "$target" -perm -u+x -printf '%T@ %p\n' |
     sort -rn | head -n 1 | cut -d' ' -f2-)

@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-const char* const GameUsage = "usage: tilewalk [--help | --version | LEVEL]\n";
+const char* const GameUsage =
+    "usage: tilewalk [--help | --version | LEVEL | --record FILE [LEVEL] | --play FILE [LEVEL]]\n";
 
 namespace {
 
@@ -18,6 +19,16 @@ constexpr TAloneOption AloneOptions[] = {
     {"--version", &TGameOptions::Version},
 };
 
+// The options that come first, each with a file name (docs/replay.md).
+struct TFileOption {
+  const char* Name;
+  std::string TGameOptions::*Field;
+};
+constexpr TFileOption FileOptions[] = {
+    {"--record", &TGameOptions::Record},
+    {"--play", &TGameOptions::Play},
+};
+
 constexpr const char* HelpText =
     "Plays LEVEL: a level file in the game's format (.map, or any other name)\n"
     "or a Tiled map (.tmx or .tmj). With no LEVEL it plays MainMap.map from the\n"
@@ -25,13 +36,28 @@ constexpr const char* HelpText =
     "there is one, otherwise from the game's own. While LEVEL is played, saving\n"
     "it again reloads it.\n"
     "\n"
-    "  --help     print this and exit\n"
-    "  --version  print the version and exit\n";
+    "  --help            print this and exit\n"
+    "  --version         print the version and exit\n"
+    "  --record FILE     play, recording every event the game receives into FILE;\n"
+    "                    tilewalk-replay FILE and --play FILE show the same frames\n"
+    "  --play FILE       show the recording FILE in the window, a frame every 33 ms,\n"
+    "                    printing each frame's line as tilewalk-replay does\n"
+    "With --record or --play, saving LEVEL again reloads nothing: the recording\n"
+    "would replay no more.\n";
 
 } // namespace
 
 bool ParseGameArguments(const std::vector<std::string>& Args, TGameOptions& Options) {
-  for (const std::string& A : Args) {
+  std::size_t First = 0;
+  for (const TFileOption& O : FileOptions)
+    if (!Args.empty() && Args[0] == O.Name) {
+      if (Args.size() < 2 || Args[1].empty() || Args[1][0] == '-')
+        return false;
+      Options.*O.Field = Args[1];
+      First = 2;
+    }
+  for (std::size_t I = First; I < Args.size(); ++I) {
+    const std::string& A = Args[I];
     bool Known = false;
     for (const TAloneOption& O : AloneOptions)
       if (A == O.Name) {

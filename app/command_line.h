@@ -9,14 +9,17 @@ struct TGameOptions {
   std::string Level;    // the level file to play; empty for MainMap.map of the working folder
   bool Help = false;    // --help: print what the command line takes
   bool Version = false; // --version: print the version
+  std::string Record;   // --record FILE: the file the session is recorded into
+  std::string Play;     // --play FILE: the recording shown instead of the mouse's play
 };
 
 // The one line printed, on standard error, for a command line the game does not take.
 extern const char* const GameUsage;
 
 // Reads Args (the arguments after the program's name) into Options: at most
-// one LEVEL (a name not starting with '-'), or --help or --version alone.
-// False for anything else.
+// one LEVEL (a name not starting with '-'), --help or --version alone, or
+// --record FILE or --play FILE first, then at most a LEVEL. False for
+// anything else.
 bool ParseGameArguments(const std::vector<std::string>& Args, TGameOptions& Options);
 
 // Acts on what the command line asks for besides playing: prints the help

@@ -1,6 +1,8 @@
 // tilewalk-replay: runs the game on the headless window system from a script
 // of ticks, paints, presses and screenshots, and prints the game's state after
 // every frame. The interface is described in docs/replay.md.
+#include "app/frame_line.h"
+#include "app/replay_script.h"
 #include "app/version.h"
 #include "game/game.h"
 #include "platform/bmp.h"
@@ -8,7 +10,6 @@
 #include "platform/headless/headless.h"
 
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -28,9 +29,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::int64_t MaxCount = 1'000'000'000; // largest N of tick and paint
-constexpr std::size_t MaxLine = 4096;            // longest script line
 
 // Exit statuses.
 constexpr int StatusStartFailed = 1;
@@ -124,50 +122,11 @@ std::string Against(const fs::path& Base, const std::string& Path) {
 
 // ---- Output --------------------------------------------------------------------
 
-// Appends the decimal form of V.
-void Put(std::string& S, std::int64_t V) {
-  char Buf[24];
-  auto R = std::to_chars(Buf, Buf + sizeof Buf, V);
-  S.append(Buf, R.ptr);
-}
-
 // One line per frame, the game's state after it.
 void PrintFrame(std::int64_t Frame, std::string& Line) {
-  Line.assign("frame ");
-  Put(Line, Frame);
-  Line += " HeroX=";
-  Put(Line, HeroX);
-  Line += " HeroY=";
-  Put(Line, HeroY);
-  Line += " HeroDir=";
-  Put(Line, HeroDir);
-  Line += " Sprite=";
-  if (DrawnSlot == 0) {
-    Line += '-';
-  } else {
-    Put(Line, DrawnSlot);
-    Line += ':';
-    Put(Line, DrawnFrame);
-  }
-  Line += " ViewCol=";
-  Put(Line, Map.ViewCol);
-  Line += " InAir=";
-  Line += InAir ? '1' : '0';
-  Line += " TargetX=";
-  Put(Line, TargetX);
-  Line += " GoLeft=";
-  Line += GoLeft ? '1' : '0';
-  Line += " MarkX=";
-  Put(Line, MarkX);
-  Line += " MarkY=";
-  Put(Line, MarkY);
-  Line += '\n';
+  MakeFrameLine(Frame, Line);
   std::cout.write(Line.data(), std::streamsize(Line.size()));
   CheckOutput();
-}
-
-std::string Quoted(std::string_view S) {
-  return "\"" + Printable(S) + "\"";
 }
 
 void WriteShot(const TBitmap& Surface, const std::string& File) {
@@ -188,7 +147,7 @@ public:
   explicit TScript(int Fd) : Fd(Fd) {}
 
   // Reads the next line without its line end into Line; false at the end of
-  // the script. Raises TDriverError as soon as a line passes MaxLine bytes,
+  // the script. Raises TDriverError as soon as a line passes MaxScriptLine bytes,
   // without reading the rest of it, and when a read fails.
   bool ReadLine(std::string& Line) {
     Line.clear();
@@ -198,8 +157,8 @@ public:
       const char* From = Buf + Pos;
       const void* Nl = std::memchr(From, '\n', End - Pos);
       std::size_t Take = Nl ? std::size_t(static_cast<const char*>(Nl) - From) : End - Pos;
-      if (Line.size() + Take > MaxLine)
-        throw TDriverError("longer than " + std::to_string(MaxLine) + " bytes");
+      if (Line.size() + Take > MaxScriptLine)
+        throw TDriverError("longer than " + std::to_string(MaxScriptLine) + " bytes");
       Line.append(From, Take);
       Pos += Take;
       if (Nl) {
@@ -249,51 +208,30 @@ private:
   std::size_t Pos = 0, End = 0;
 };
 
-std::vector<std::string_view> Words(std::string_view Line) {
-  std::vector<std::string_view> W;
-  std::size_t I = 0;
-  while (true) {
-    I = Line.find_first_not_of(" \t", I);
-    if (I == std::string_view::npos)
-      return W;
-    std::size_t E = Line.find_first_of(" \t", I);
-    W.push_back(Line.substr(I, E == std::string_view::npos ? E : E - I));
-    if (E == std::string_view::npos)
-      return W;
-    I = E;
-  }
-}
-
-// The decimal number T, when it lies in [Lo, Hi].
-std::optional<std::int64_t> Number(std::string_view T, std::int64_t Lo, std::int64_t Hi) {
-  std::int64_t V = 0;
-  auto R = std::from_chars(T.data(), T.data() + T.size(), V);
-  if (R.ec != std::errc() || R.ptr != T.data() + T.size() || V < Lo || V > Hi)
-    return std::nullopt;
-  return V;
-}
-
 class TReplay {
 public:
   TReplay(THeadlessBackend& Window, fs::path StartDir) : Window(Window), StartDir(StartDir) {}
 
   // Runs one script line; false once the window has closed.
   bool Run(std::string_view Line) {
-    std::vector<std::string_view> W = Words(Line);
-    if (W.empty() || W[0].starts_with("#"))
+    const TForm* F = Window.Form();
+    TScriptCommand C = ParseScriptLine(Line, F ? F->Width : 0, F ? F->Height : 0);
+    switch (C.Kind) {
+    case TScriptCommand::Nothing:
       return true;
-    if (W[0] == "tick" || W[0] == "paint")
-      return Repeat(W);
-    if (W[0] == "press")
-      return Press(W);
-    if (W[0] == "shot")
-      return Shot(Line);
-    if (W[0] == "close") {
-      if (W.size() != 1)
-        throw TDriverError("\"close\" takes nothing");
+    case TScriptCommand::Tick:
+    case TScriptCommand::Paint:
+      return Repeat(C.Kind == TScriptCommand::Tick, C.Count);
+    case TScriptCommand::Press:
+      Window.Press(C.Button, C.X, C.Y, C.Keys);
+      return true;
+    case TScriptCommand::Shot:
+      WriteShot(Window.Form()->Surface, Against(StartDir, C.ShotFile));
+      return true;
+    case TScriptCommand::Close:
       return Close();
     }
-    throw TDriverError("unknown command " + Quoted(W[0]));
+    return true;
   }
 
   // The first paint of the window is frame 1.
@@ -305,54 +243,14 @@ public:
   }
 
 private:
-  bool Repeat(const std::vector<std::string_view>& W) {
-    std::optional<std::int64_t> N = 1;
-    if (W.size() > 2 || (W.size() == 2 && !(N = Number(W[1], 0, MaxCount))))
-      throw TDriverError(Quoted(W[0]) + " takes a count from 0 to " + std::to_string(MaxCount));
-    bool Tick = W[0] == "tick";
+  bool Repeat(bool Tick, std::int64_t N) {
     // A long run stops at a signal; once the window has gone, nothing is left to run.
-    for (std::int64_t I = 0; I < *N && Window.Form(); ++I) {
+    for (std::int64_t I = 0; I < N && Window.Form(); ++I) {
       StopIfSignalled();
       int Frames = Tick ? Window.Tick() : Window.Paint() ? 1 : 0;
       for (int F = 0; F < Frames; ++F)
         PrintFrame(++Frame, Line);
     }
-    return true;
-  }
-
-  bool Press(const std::vector<std::string_view>& W) {
-    if (W.size() != 4 && !(W.size() == 5 && W[4] == "double"))
-      throw TDriverError("\"press\" takes BUTTON X Y [double]");
-    TMouseButton Button;
-    if (W[1] == "left")
-      Button = mbLeft;
-    else if (W[1] == "right")
-      Button = mbRight;
-    else if (W[1] == "middle")
-      Button = mbMiddle;
-    else
-      throw TDriverError("unknown button " + Quoted(W[1]) + " (left, right or middle)");
-    const TForm& F = *Window.Form();
-    std::optional<std::int64_t> X = Number(W[2], 0, F.Width - 1);
-    std::optional<std::int64_t> Y = Number(W[3], 0, F.Height - 1);
-    if (!X || !Y)
-      throw TDriverError("press at " + Printable(W[2]) + ", " + Printable(W[3]) +
-                         " lies outside the " + std::to_string(F.Width) + " x " +
-                         std::to_string(F.Height) + " window");
-    Window.Press(Button, int(*X), int(*Y), W.size() == 5);
-    return true;
-  }
-
-  bool Shot(std::string_view L) {
-    std::size_t I = L.find("shot") + 4;
-    std::size_t B = L.find_first_not_of(" \t", I);
-    std::size_t E = L.find_last_not_of(" \t");
-    if (B == std::string_view::npos)
-      throw TDriverError("\"shot\" takes a file name");
-    // The system would end the name at its first NUL and write another file.
-    if (L.find('\0', B) != std::string_view::npos)
-      throw TDriverError("\"shot\" takes a file name without a NUL byte");
-    WriteShot(Window.Form()->Surface, Against(StartDir, std::string(L.substr(B, E + 1 - B))));
     return true;
   }
 

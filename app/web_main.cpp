@@ -1,9 +1,11 @@
 // tilewalk in a web page: the game on the browser's window system.
+#include "app/web_recording.h"
 #include "game/game.h"
 #include "platform/web/web_backend.h"
 
 int main() {
   Application.Initialize(MakeWebBackend());
   Application.CreateForm(MainForm);
+  StartPageRecording(*MainForm);
   return Application.Run();
 }

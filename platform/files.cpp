@@ -275,6 +275,22 @@ void WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes
   }
 }
 
+int CreateForWriting(const std::string& Path) {
+  int Fd;
+  do
+    Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  while (Fd < 0 && errno == EINTR);
+  return Fd;
+}
+
+bool WriteFully(int Fd, std::string_view Bytes) {
+  int Err =
+      WriteAll(Fd, std::span(reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size()));
+  if (Err != 0)
+    errno = Err;
+  return Err == 0;
+}
+
 // ---- Streams -------------------------------------------------------------------
 
 namespace {

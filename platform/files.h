@@ -116,3 +116,14 @@ TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit);
 // Path is left as it was, and EFOpenError ("Cannot create file "<full
 // path>". <system reason>") is raised.
 void WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes);
+
+// ---- Files written as they grow ----------------------------------------------
+
+// Creates Path, taken as it is spelt, anew and empty (a file already there is
+// cut to nothing), for writing a piece at a time. -1, with errno set, when it
+// cannot be created.
+int CreateForWriting(const std::string& Path);
+
+// Writes all of Bytes to Fd at once (no piece is left half written by the
+// program); false, with errno set, when the system refused some of them.
+bool WriteFully(int Fd, std::string_view Bytes);

@@ -10,6 +10,9 @@
 start_xvfb() {
   local work=$1 screen=$2 _
   shift 2
+  # A display file left by an earlier server in WORK would be read before
+  # the new one truncates it, naming a server that is gone.
+  rm -f "$work/display"
   timeout 300 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$work/display" \
     2>"$work/xvfb.log" &
   xvfb_pid=$!

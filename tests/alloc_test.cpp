@@ -1,6 +1,7 @@
 // Heap allocations of the running game: once start-up is over, frames and
 // presses allocate nothing; an allocation a file causes that the system
 // refuses ends start-up with the error box, not an uncaught exception.
+#include "app/recording.h"
 #include "engine/map_reader.h"
 #include "game/game.h"
 #include "platform/bmp.h"
@@ -85,15 +86,10 @@ struct TPress {
   bool Double;
 };
 
-TEST_F(AllocTest, FramesAndPressesAllocateNothing) {
-  std::ostringstream Errors;
-  THeadlessBackend* Started = StartHeadlessGame(Errors);
-  ASSERT_TRUE(Started) << Errors.str();
-  THeadlessBackend& Window = *Started;
-  ASSERT_EQ(Errors.str(), "");
-
-  // Walks right to the next screen, jumps, turns back, presses in the
-  // bands and with the middle button, double clicks.
+// Walks right to the next screen, jumps, turns back, presses in the bands
+// and with the middle button, double clicks: 1000 frames on Window, with
+// the heap allocations they made.
+void PlayTheWalk(THeadlessBackend& Window, const std::ostringstream& Errors) {
   const std::vector<TPress> Presses = {
       {5, mbLeft, 790, 300, false},   {120, mbRight, 400, 300, false},
       {121, mbRight, 400, 300, true}, {300, mbLeft, 300, 50, false},
@@ -115,6 +111,33 @@ TEST_F(AllocTest, FramesAndPressesAllocateNothing) {
   EXPECT_EQ(Errors.str(), "");
   EXPECT_EQ(Map.ViewCol, 16) << "the hero never reached the second screen";
   EXPECT_EQ(Counted, 0) << "heap allocations in 1000 frames with " << Presses.size() << " presses";
+}
+
+TEST_F(AllocTest, FramesAndPressesAllocateNothing) {
+  std::ostringstream Errors;
+  THeadlessBackend* Started = StartHeadlessGame(Errors);
+  ASSERT_TRUE(Started) << Errors.str();
+  ASSERT_EQ(Errors.str(), "");
+  PlayTheWalk(*Started, Errors);
+}
+
+// Recorded (tilewalk --record), the same frames and presses allocate nothing
+// either: each only adds to a line of the recording kept in reserved room.
+TEST_F(AllocTest, RecordedFramesAndPressesAllocateNothing) {
+  std::string Why;
+  ASSERT_TRUE(StartRecording(Dir / "rec.replay", "MainMap.map", Why)) << Why;
+  std::ostringstream Errors;
+  Application.Reset();
+  ResetGame();
+  auto Backend = std::make_unique<THeadlessBackend>(Errors);
+  THeadlessBackend& Window = *Backend;
+  Application.Initialize(std::move(Backend));
+  Application.CreateForm(MainForm);
+  RecordEvents(*MainForm);
+  ASSERT_EQ(Application.Run(), 0) << Errors.str();
+  PlayTheWalk(Window, Errors);
+  EXPECT_TRUE(FinishRecording());
+  EXPECT_NE(ReadFile(Dir / "rec.replay").find("press left 780 560 double\n"), std::string::npos);
 }
 
 TEST_F(AllocTest, APictureThatCannotBeAllocatedEndsStartUpAsOutOfResources) {

@@ -400,7 +400,9 @@ TEST(Canvas, CopyRectCopiesPixelForPixelAndSkipsWhatLiesOutside) {
 // each stretch of 50: the same on every system and compiler (a 16-bit
 // wchar_t once turned whole-row fills into half-filled pixels on Windows
 // alone). Everything here is integer arithmetic of our own, no library
-// distribution, so the run itself is the same everywhere.
+// distribution, and every draw of the generator is its own statement (the
+// order in which a call's arguments are worked out is the compiler's: g++
+// and clang differ), so the run itself is the same everywhere.
 TEST(Canvas, ARandomRunGivesTheSamePixelsOnEverySystem) {
   std::uint32_t State = 20261218;
   auto Next = [&](std::uint32_t Below) {
@@ -423,7 +425,11 @@ TEST(Canvas, ARandomRunGivesTheSamePixelsOnEverySystem) {
   Images[2].TransparentColor = RGBColor(255, 0, 255);
   auto Coord = [&](int Side) { return Next(std::uint32_t(Side + 9)) - 4; };
   auto AnyRect = [&](const TBitmap& B) {
-    return Rect(Coord(B.Width()), Coord(B.Height()), Coord(B.Width()), Coord(B.Height()));
+    const int Left = Coord(B.Width());
+    const int Top = Coord(B.Height());
+    const int Right = Coord(B.Width());
+    const int Bottom = Coord(B.Height());
+    return Rect(Left, Top, Right, Bottom);
   };
   auto Hash = [&] {
     std::uint64_t H = 1469598103934665603u;
@@ -456,35 +462,51 @@ TEST(Canvas, ARandomRunGivesTheSamePixelsOnEverySystem) {
       T.Canvas.FillRect(R);
       break;
     }
-    case 1:
-      T.Canvas.SetPixel(Coord(T.Width()), Coord(T.Height()), Colour());
+    case 1: {
+      const int X = Coord(T.Width());
+      const int Y = Coord(T.Height());
+      T.Canvas.SetPixel(X, Y, Colour());
       break;
-    case 2:
+    }
+    case 2: {
       T.Canvas.Pen.Color = Colour();
-      T.Canvas.MoveTo(Coord(T.Width()), Coord(T.Height()));
-      T.Canvas.LineTo(Coord(T.Width()), Coord(T.Height()));
+      const int X0 = Coord(T.Width());
+      const int Y0 = Coord(T.Height());
+      T.Canvas.MoveTo(X0, Y0);
+      const int X1 = Coord(T.Width());
+      const int Y1 = Coord(T.Height());
+      T.Canvas.LineTo(X1, Y1);
       break;
+    }
     case 3: // opaque, or keyed; onto itself too
-    case 4:
+    case 4: {
       S.Transparent = Next(2) == 1;
-      T.Canvas.Draw(Coord(T.Width()), Coord(T.Height()), &S);
+      const int X = Coord(T.Width());
+      const int Y = Coord(T.Height());
+      T.Canvas.Draw(X, Y, &S);
       S.Transparent = false;
       break;
+    }
     case 5: // stretched, or onto itself
-    case 6:
-      T.Canvas.CopyRect(AnyRect(T), S.Canvas, AnyRect(S));
+    case 6: {
+      const TRect To = AnyRect(T);
+      const TRect From = AnyRect(S);
+      T.Canvas.CopyRect(To, S.Canvas, From);
       break;
-    default:
-      T.SetSize(3 + Next(28), 3 + Next(20));
+    }
+    default: {
+      const int W = 3 + Next(28);
+      T.SetSize(W, 3 + Next(20));
       break;
+    }
     }
     if (Op % 50 == 0)
       Got.push_back(Hash());
   }
   // After operations 50, 100, ..., 400.
   const std::vector<std::uint64_t> Expected = {
-      15136702015617835900u, 18224086876452847297u, 11400655899588872776u, 14061772249288217802u,
-      16286541822712174965u, 4682401987804096069u,  10953198962371912481u, 4223840423651794366u};
+      12643744786402230524u, 7362944182382055900u,  918851378497993397u,  15514973310615252234u,
+      10583860084374194333u, 16060047024390713372u, 1585764714006238525u, 273987855147799059u};
   EXPECT_EQ(Got, Expected);
 }
 

@@ -23,6 +23,43 @@ namespace fs = std::filesystem;
 
 // ---- The command line ----------------------------------------------------------
 
+TEST(GameCommandLine, TakesRecordOrPlayFirstWithItsFileAndALevel) {
+  struct TRow {
+    const char* Name;
+    std::vector<std::string> Args;
+    bool Taken;
+    std::string Record, Play, Level;
+  };
+  const TRow Rows[] = {
+      {"a recording", {"--record", "a.replay"}, true, "a.replay", "", ""},
+      {"a recording of a level",
+       {"--record", "a.replay", "my.tmx"},
+       true,
+       "a.replay",
+       "",
+       "my.tmx"},
+      {"a play", {"--play", "a.replay"}, true, "", "a.replay", ""},
+      {"a play on a level", {"--play", "a.replay", "my.map"}, true, "", "a.replay", "my.map"},
+      {"no file", {"--record"}, false, "", "", ""},
+      {"an empty file name", {"--play", ""}, false, "", "", ""},
+      {"an option for the file", {"--record", "--play", "a.replay"}, false, "", "", ""},
+      {"two levels", {"--record", "a.replay", "b.map", "c.map"}, false, "", "", ""},
+      {"record after the level", {"my.map", "--record", "a.replay"}, false, "", "", ""},
+      {"record and play", {"--record", "a.replay", "--play", "b.replay"}, false, "", "", ""},
+      {"with --help", {"--record", "a.replay", "--help"}, false, "", "", ""},
+  };
+  for (const TRow& R : Rows) {
+    TGameOptions O;
+    const bool Taken = ParseGameArguments(R.Args, O);
+    EXPECT_EQ(Taken, R.Taken) << R.Name;
+    if (Taken && R.Taken) {
+      EXPECT_EQ(O.Record, R.Record) << R.Name;
+      EXPECT_EQ(O.Play, R.Play) << R.Name;
+      EXPECT_EQ(O.Level, R.Level) << R.Name;
+    }
+  }
+}
+
 TEST(GameCommandLine, TakesOneLevelOrHelpOrVersionAlone) {
   struct TRow {
     const char* Name;

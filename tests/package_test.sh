@@ -3,9 +3,10 @@
 # a scratch root, its files are exactly those the install rules name (nothing
 # outside the prefix), its dependencies come from dpkg-shlibdeps, its
 # commands work from another working folder through their launchers (the
-# replay of the walkthrough gives the build folder's lines), its changelog
-# opens with this version and names its maintainer, and the desktop entry,
-# the AppStream file and lintian find no error.
+# replay of the walkthrough gives the build folder's lines, the game records
+# and plays the caller's files), its changelog opens with this version and
+# names its maintainer, and the desktop entry, the AppStream file and
+# lintian find no error.
 #
 #   package_test.sh SOURCE_DIR BUILD_DIR VERSION PREFIX GAMES GAME_DIR DATADIR MANDIR DOCDIR APPID
 #
@@ -125,6 +126,23 @@ game_cmd tilewalk-replay walk.replay >installed.out || fail "the installed repla
 diff -u build.out installed.out >&2 || fail "the installed replay's lines differ from the build's"
 [ -s end.bmp ] || fail "the installed replay wrote its shot elsewhere"
 [ ! -e "$root/$p/$GAME_DIR/end.bmp" ] || fail "the shot landed in the game's folder"
+
+# The installed game records into and plays from the caller's folder, by
+# names relative to it (on SDL's offscreen driver: no display needed).
+offscreen() { timeout 60 env XDG_RUNTIME_DIR="$work" DISPLAY= SDL_VIDEODRIVER=offscreen "$@"; }
+timeout 60 env XDG_RUNTIME_DIR="$work" DISPLAY= SDL_VIDEODRIVER=offscreen \
+  "$root/$p/$GAMES/tilewalk" --record rec.replay 2>record.err &
+recorder=$!
+sleep 1
+# The game under timeout (timeout would pass the signal on, then end by it).
+kill -TERM "$(pgrep -P "$recorder")"
+wait "$recorder" || fail "the installed game's recording ended with status $?: $(cat record.err)"
+[ "$(tail -n 1 rec.replay)" = close ] || fail "the installed game recorded no session here"
+printf 'tick 3\npress left 400 300\ntick 2\n' >short.replay
+offscreen "$root/$p/$GAMES/tilewalk" --play short.replay >played.out 2>play.err ||
+  fail "the installed game's --play failed: $(cat play.err)"
+(cd "$BUILD/out" && ./tilewalk-replay "$work/elsewhere/short.replay") >short.out
+diff -u short.out played.out >&2 || fail "the installed --play printed other frames"
 
 # tilewalk-level reads and writes the caller's files.
 mkdir level

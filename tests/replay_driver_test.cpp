@@ -54,6 +54,7 @@ TEST_F(Replay, PrintsOneLineAfterEveryFrame) {
                       "paint\n"
                       "press left 400 300\r\n"
                       "press right 10 10 double\n"
+                      "press middle 10 10 alt ctrl shift\n"
                       "tick\n");
   EXPECT_EQ(R.Status, 0) << R.Err;
   EXPECT_EQ(R.Err, "");
@@ -119,12 +120,18 @@ TEST_F(Replay, AStartUpFailureEndsWithStatusOne) {
     std::function<void()> Break; // what becomes of the level
     const char* Out;
   };
-  const TCase Cases[] = {
+  std::vector<TCase> Cases = {
       {"no level", [&] { fs::remove(Game / "MainMap.map"); }, "error File not found\n"},
-      // A system error with no message of its own says its number alone.
-      {"a symbolic link loop", [&] { fs::create_symlink("MainMap.map", Game / "MainMap.map"); },
-       "error I/O error 40\n"},
   };
+#ifndef _WIN32
+  // A system error with no message of its own says its number alone (the
+  // system's own: Emscripten's C library numbers them as WASI does).
+  Cases.push_back({"a symbolic link loop",
+                   [&] { fs::create_symlink("MainMap.map", Game / "MainMap.map"); },
+                   InNode ? "error I/O error 32\n" : "error I/O error 40\n"});
+#else
+  std::printf("not on Windows: the symbolic link loop row: %s\n", NeedsSymlink);
+#endif
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     fs::remove(Game / "MainMap.map");
@@ -169,9 +176,12 @@ TEST_F(Replay, AMalformedLineEndsWithStatusTwo) {
        "line 1: press at 800, 0 lies outside the 800 x 600 window"},
       {"a press above the window", "press left 0 -1\n",
        "line 1: press at 0, -1 lies outside the 800 x 600 window"},
-      {"a press without Y", "press left 1\n", "line 1: \"press\" takes BUTTON X Y [double]"},
-      {"a press with a word other than double", "press left 1 1 twice\n",
-       "line 1: \"press\" takes BUTTON X Y [double]"},
+      {"a press without Y", "press left 1\n",
+       "line 1: \"press\" takes BUTTON X Y [double] [shift] [ctrl] [alt]\n"},
+      {"a press with a word other than double or a key", "press left 1 1 twice\n",
+       "line 1: \"press\" takes BUTTON X Y [double] [shift] [ctrl] [alt]\n"},
+      {"a press with a key held twice", "press left 1 1 shift double shift\n",
+       "line 1: \"press\" takes BUTTON X Y [double] [shift] [ctrl] [alt]\n"},
       {"close with an argument", "close now\n", "line 1: \"close\" takes nothing"},
       {"shot without a file name", "shot\n", "line 1: \"shot\" takes a file name"},
       {"shot of a name holding a NUL", "shot nul.bmp\0.txt\n"s,

@@ -19,7 +19,7 @@ void THeadlessBackend::PumpEvents(TApplication& A, std::int64_t Until) {
     if (E.IsClose)
       A.CloseMainForm();
     else
-      A.MouseDown(*Shown, E.Button, PressShift(E.Button, E.Double), E.X, E.Y);
+      A.MouseDown(*Shown, E.Button, PressShift(E.Button, E.Keys), E.X, E.Y);
   }
   Events.clear();
 }
@@ -76,9 +76,13 @@ int THeadlessBackend::Tick() {
 }
 
 bool THeadlessBackend::Press(TMouseButton Button, int X, int Y, bool Double) {
+  return Press(Button, X, Y, TPressKeys{.Double = Double});
+}
+
+bool THeadlessBackend::Press(TMouseButton Button, int X, int Y, const TPressKeys& Keys) {
   if (!Form())
     return false;
-  Events.push_back(TEvent{false, Button, X, Y, Double});
+  Events.push_back(TEvent{false, Button, X, Y, Keys});
   App->Step();
   return true;
 }
@@ -86,6 +90,8 @@ bool THeadlessBackend::Press(TMouseButton Button, int X, int Y, bool Double) {
 void THeadlessBackend::Close() {
   if (!Form())
     return;
-  Events.push_back(TEvent{true});
+  TEvent E;
+  E.IsClose = true;
+  Events.push_back(E);
   App->Step();
 }

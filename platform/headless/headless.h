@@ -60,6 +60,8 @@ public:
   // A press of Button at window client (X, Y); Double marks the second press
   // of a double click. False when no window is shown.
   bool Press(TMouseButton Button, int X, int Y, bool Double);
+  // The same with the keys held (and Keys.Double).
+  bool Press(TMouseButton Button, int X, int Y, const TPressKeys& Keys);
   // The window system's close request to the main form.
   void Close();
 
@@ -73,7 +75,7 @@ private:
     bool IsClose = false;
     TMouseButton Button = mbLeft;
     int X = 0, Y = 0;
-    bool Double = false;
+    TPressKeys Keys;
   };
 
   std::ostream& Out;

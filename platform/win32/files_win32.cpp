@@ -412,3 +412,30 @@ void WriteFileBytes(const std::string& Path, std::span<const std::uint8_t> Bytes
     CannotCreate(Path, GetLastError());
   New.Kept = true;
 }
+
+int CreateForWriting(const std::string& Path) {
+  THandle H(CreateFileW(Wide(Path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (H.Get() == INVALID_HANDLE_VALUE) {
+    errno = ErrnoOf(GetLastError());
+    return -1;
+  }
+  int Fd = _open_osfhandle(reinterpret_cast<intptr_t>(H.Get()), _O_WRONLY | _O_BINARY);
+  if (Fd < 0) {
+    errno = EMFILE;
+    return -1;
+  }
+  H.Release();
+  return Fd;
+}
+
+bool WriteFully(int Fd, std::string_view Bytes) {
+  HANDLE H = reinterpret_cast<HANDLE>(_get_osfhandle(Fd));
+  DWORD Err = H == INVALID_HANDLE_VALUE
+                  ? ERROR_INVALID_HANDLE
+                  : WriteAll(H, std::span(reinterpret_cast<const std::uint8_t*>(Bytes.data()),
+                                          Bytes.size()));
+  if (Err != 0)
+    errno = ErrnoOf(Err);
+  return Err == 0;
+}

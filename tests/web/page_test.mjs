@@ -714,6 +714,30 @@ for (const [Name, Damage, DamageData] of [
   await S.Close();
 }
 
+// The page's recording: the "record" toggle starts the game again recording,
+// and "download recording" gives a script that tilewalk-replay plays to the
+// page's last frame, frame for frame (a walk and a jump on the virtual clock).
+await check('the page\'s recording of a walk and a jump replays to the page\'s last frame', async () => {
+  const { Page, Errors } = await open(Browser, Server.Url + '?test');
+  if (await Page.locator('#download-recording').isVisible()) return 'a download link shows while not recording';
+  await Promise.all([Page.waitForURL(/[?&]record/, { timeout: Patience }), Page.check('#record')]);
+  await Page.waitForFunction(() => window.Module && Module.calledRun, null, { timeout: Patience });
+  if (!(await Page.isChecked('#record'))) return 'the toggle is off after the page started again';
+  const [Got] = await play(Page, ['tick 60', 'press left 300 400', 'tick 40', 'press right 420 310', 'tick 90', 'shot']);
+  const [Download] = await Promise.all([Page.waitForEvent('download', { timeout: Patience }), Page.click('#download-recording')]);
+  const File = join(Scratch, 'page.replay');
+  await Download.saveAs(File);
+  await Page.close();
+  const Recorded = readFileSync(File, 'utf8').split('\n').filter((L) => L !== '');
+  if (!Recorded[0].startsWith('# recorded by tilewalk ')) return `the recording begins ${JSON.stringify(Recorded[0])}`;
+  if (!Recorded.includes('press left 300 400') || !Recorded.includes('press right 420 310'))
+    return `the presses are not in the recording: ${Recorded.join(' | ')}`;
+  const Want = replay([...Recorded, 'shot']);
+  const Frames = Want.Out.trim().split('\n').length;
+  if (Frames !== 191) return `the recording replays ${Frames} frames, not 191`;
+  return Errors.length ? `console: ${Errors.join(' | ')}` : difference(Got, Want.Pictures[0]);
+});
+
 await Browser.close();
 await Server.Close();
 rmSync(Scratch, { recursive: true, force: true });

@@ -12,7 +12,9 @@
 #                     XML library is built for Linux alone, app/CMakeLists.txt)
 #   tiled_tools_test  drives the real Tiled tools and ImageMagick
 #   level_play_test   the Linux program's command line and its inotify watch
-set(TILEWALK_NOT_ON_WINDOWS tiled_test tiled_tools_test level_play_test)
+#   recording_test    runs the Linux programs, makes a pipe, writes /dev/full
+#                     (the Windows window test records and replays a session)
+set(TILEWALK_NOT_ON_WINDOWS tiled_test tiled_tools_test level_play_test recording_test)
 # And those of the Windows build alone:
 #   file_sharing_test the file layer beside a second program (file_holder.exe)
 #                     that holds the same file open

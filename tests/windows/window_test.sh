@@ -7,8 +7,9 @@
 # the same file and the system's own reason), then status 1 once it is closed (its line on standard
 # error is not looked for: Wine gives a windowed program none); and an error
 # box over the running loop, the window's own, under which frames go on and
-# presses wait; the
-# three buttons, and a double click's second press arriving with ssDouble.
+# presses wait; the three buttons, and a double click's second press
+# arriving with ssDouble; the first session recorded (--record) and
+# replayed by the Linux replay.
 # Every wait is bounded and the server and Wine go away on every path.
 # Status 77 (skipped) when there is no Windows build or no Wine.
 #
@@ -42,8 +43,10 @@ done
 start_xvfb "$work" 1280x800x24 || fail "no X server"
 wine_prefix "$win_out/../wine" || fail "no Wine prefix"
 
-start_game() { # [FOLDER]: run the game there (default: its own folder); stderr in $work/stderr
-  (cd "${1:-$win_out}" && exec timeout 120 wine "$TILEWALK" 2>"$work/stderr") &
+start_game() { # [FOLDER [ARG...]]: run the game there (default: its own folder); stderr in $work/stderr
+  local folder=${1:-$win_out}
+  shift || true
+  (cd "$folder" && exec timeout 120 wine "$TILEWALK" "$@" 2>"$work/stderr") &
   game=$!
 }
 
@@ -65,7 +68,8 @@ stands() { sky_is_clear && pixel "${feet[@]}" | grep -qv "^$WHITE$"; }
 in_the_air() { ! sky_is_clear; }
 
 # ---- Placement, bands and buffer -------------------------------------------
-start_game
+# Recorded (--record), so that the Linux replay can show the same session.
+start_game "" --record "Z:$work/session.replay"
 "$XPROBE" find MainForm $PATIENCE >"$work/window" || fail "no window named MainForm appeared"
 "$XPROBE" wait-pixel $LEFT $TOP $NAVY $PATIENCE || fail "the window was never painted navy"
 expect_placement "$work/window"
@@ -85,6 +89,15 @@ expect_marker
 # ---- The close request ---------------------------------------------------------
 "$XPROBE" close "$wid" || fail "could not send the close request"
 wait_exit "close request"
+
+# ---- The recording of that session replays on Linux: the jump and the marker ------
+[ "$(tail -n 1 "$work/session.replay")" = close ] ||
+  fail "the recording does not end with its close: $(tail -n 3 "$work/session.replay")"
+grep -qx 'press right 400 300' "$work/session.replay" || fail "the jump's press is not recorded"
+timeout 60 "$linux_replay" --dir "$win_out" "$work/session.replay" >"$work/session.out" ||
+  fail "the Linux replay of the Windows recording failed"
+[[ $(tail -n 1 "$work/session.out") == *" MarkX=400 MarkY=300" ]] ||
+  fail "the replay of the recording ends elsewhere: $(tail -n 1 "$work/session.out")"
 
 # ---- A failed start-up: the error box, titled with the program's name ----------
 mkdir "$work/empty"

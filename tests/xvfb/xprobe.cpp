@@ -8,6 +8,13 @@
 //   xprobe wait-pixel X Y RRGGBB MS wait up to MS ms for that pixel colour
 //   xprobe shot FILE                write the whole screen as a binary PPM
 //   xprobe close ID                 send WM_DELETE_WINDOW to window ID
+//   xprobe same X Y BMP [SX SY SW SH]
+//                                   the screen at (X, Y) shows the 24-bit BMP
+//                                   (as tilewalk-replay's shot writes it),
+//                                   the rectangle SX, SY, SW x SH of the BMP
+//                                   left out; else say where it differs
+//   xprobe same-shot PPM X Y BMP [SX SY SW SH]
+//                                   the same against a screen shot of xprobe shot
 //
 // Exit status 0 on success, 1 when a wait runs out or a window is missing,
 // 2 on bad arguments or no display.
@@ -15,11 +22,13 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -147,6 +156,123 @@ int Close(Window W) {
   return 0;
 }
 
+// A picture as 0xRRGGBB pixels, row by row.
+struct TPicture {
+  long W = 0, H = 0;
+  std::vector<long> Pixels;
+};
+
+std::string ReadWhole(const char* File) {
+  std::string B;
+  std::FILE* F = std::fopen(File, "rb");
+  if (!F)
+    return B;
+  char Buf[65536];
+  for (std::size_t Got; (Got = std::fread(Buf, 1, sizeof Buf, F)) > 0;)
+    B.append(Buf, Got);
+  std::fclose(F);
+  return B;
+}
+
+// A 24-bit bottom-up BMP (as tilewalk-replay's shot writes it); false when File is none.
+bool ReadBmp(const char* File, TPicture& P) {
+  const std::string B = ReadWhole(File);
+  auto Le = [&](std::size_t At) {
+    return At + 4 <= B.size() ? long(std::uint32_t(std::uint8_t(B[At])) |
+                                     std::uint32_t(std::uint8_t(B[At + 1])) << 8 |
+                                     std::uint32_t(std::uint8_t(B[At + 2])) << 16 |
+                                     std::uint32_t(std::uint8_t(B[At + 3])) << 24)
+                              : -1;
+  };
+  const long Offset = Le(10), W = Le(18), H = Le(22), Bits = B.size() > 29 ? B[28] : 0;
+  const long Stride = (W * 3 + 3) / 4 * 4;
+  if (B.compare(0, 2, "BM") != 0 || Bits != 24 || W <= 0 || H <= 0 || W > 1 << 15 || H > 1 << 15 ||
+      Offset < 0 || std::size_t(Offset + Stride * H) > B.size())
+    return false;
+  P = TPicture{W, H, std::vector<long>(std::size_t(W * H))};
+  for (long Y = 0; Y < H; ++Y)
+    for (long X = 0; X < W; ++X) {
+      const char* Px = B.data() + Offset + (H - 1 - Y) * Stride + X * 3;
+      P.Pixels[std::size_t(Y * W + X)] =
+          long(std::uint8_t(Px[2])) << 16 | long(std::uint8_t(Px[1])) << 8 | std::uint8_t(Px[0]);
+    }
+  return true;
+}
+
+// The W x H part at (X, Y) of a binary PPM as xprobe shot writes it; false
+// when it has none there.
+bool ReadPpmPart(const char* File, long X, long Y, long W, long H, TPicture& P) {
+  const std::string B = ReadWhole(File);
+  long Sw = 0, Sh = 0;
+  int Used = 0;
+  if (std::sscanf(B.c_str(), "P6 %ld %ld 255%n", &Sw, &Sh, &Used) != 2 || Used == 0)
+    return false;
+  const std::size_t Start = std::size_t(Used) + 1;
+  if (X < 0 || Y < 0 || X + W > Sw || Y + H > Sh || B.size() < Start + std::size_t(Sw * Sh * 3))
+    return false;
+  P = TPicture{W, H, std::vector<long>(std::size_t(W * H))};
+  for (long Py = 0; Py < H; ++Py)
+    for (long Px = 0; Px < W; ++Px) {
+      const char* C = B.data() + Start + std::size_t(((Y + Py) * Sw + X + Px) * 3);
+      P.Pixels[std::size_t(Py * W + Px)] =
+          long(std::uint8_t(C[0])) << 16 | long(std::uint8_t(C[1])) << 8 | std::uint8_t(C[2]);
+    }
+  return true;
+}
+
+// The W x H part of the screen at (X, Y).
+bool ReadScreenPart(long X, long Y, long W, long H, TPicture& P) {
+  XImage* I = XGetImage(Dpy, DefaultRootWindow(Dpy), int(X), int(Y), unsigned(W), unsigned(H),
+                        AllPlanes, ZPixmap);
+  if (!I)
+    return false;
+  P = TPicture{W, H, std::vector<long>(std::size_t(W * H))};
+  for (long Py = 0; Py < H; ++Py)
+    for (long Px = 0; Px < W; ++Px) {
+      unsigned long S = XGetPixel(I, int(Px), int(Py));
+      P.Pixels[std::size_t(Py * W + Px)] =
+          long(Channel(S, I->red_mask) << 16 | Channel(S, I->green_mask) << 8 |
+               Channel(S, I->blue_mask));
+    }
+  XDestroyImage(I);
+  return true;
+}
+
+// Screen (a part of it) against Want, the rectangle Skip left out: 0 when
+// they are the same; 1, saying where they differ, when not.
+int Compare(const TPicture& Screen, const TPicture& Want, const long Skip[4]) {
+  long Differ = 0, FirstX = 0, FirstY = 0;
+  for (long Y = 0; Y < Want.H; ++Y)
+    for (long X = 0; X < Want.W; ++X) {
+      if (X >= Skip[0] && X < Skip[0] + Skip[2] && Y >= Skip[1] && Y < Skip[1] + Skip[3])
+        continue;
+      const std::size_t K = std::size_t(Y * Want.W + X);
+      if (Screen.Pixels[K] != Want.Pixels[K] && Differ++ == 0)
+        FirstX = X, FirstY = Y;
+    }
+  if (Differ == 0)
+    return 0;
+  const std::size_t K = std::size_t(FirstY * Want.W + FirstX);
+  std::printf("%ld pixels differ; the first at (%ld, %ld): screen %06lX, picture %06lX\n", Differ,
+              FirstX, FirstY, Screen.Pixels[K], Want.Pixels[K]);
+  return 1;
+}
+
+// xprobe same and same-shot: Shot is null for the live screen.
+int Same(const char* Shot, char** Args, int Count) {
+  long Skip[4] = {0, 0, 0, 0};
+  for (int I = 0; I < 4 && Count == 7; ++I)
+    Skip[I] = std::strtol(Args[3 + I], nullptr, 0);
+  const long X = std::strtol(Args[0], nullptr, 0), Y = std::strtol(Args[1], nullptr, 0);
+  TPicture Want, Screen;
+  if (!ReadBmp(Args[2], Want))
+    return Fail("not a 24-bit bottom-up BMP");
+  if (Shot ? !ReadPpmPart(Shot, X, Y, Want.W, Want.H, Screen)
+           : !ReadScreenPart(X, Y, Want.W, Want.H, Screen))
+    return Fail("the screen has no such part");
+  return Compare(Screen, Want, Skip);
+}
+
 long Number(const char* S) {
   char* End = nullptr;
   long V = std::strtol(S, &End, 0);
@@ -161,7 +287,7 @@ long Number(const char* S) {
 
 int main(int Argc, char** Argv) {
   if (Argc < 2)
-    return Fail("usage: xprobe find|pixel|wait-pixel|shot|close ...");
+    return Fail("usage: xprobe find|pixel|wait-pixel|shot|same|same-shot|close ...");
   Dpy = XOpenDisplay(nullptr);
   if (!Dpy)
     return Fail("cannot open the display");
@@ -184,6 +310,10 @@ int main(int Argc, char** Argv) {
     Result = WaitFor(Number(Argv[5]), [&] { return ScreenPixel(X, Y) == Want; }) ? 0 : 1;
   } else if (Cmd == "shot" && Argc == 3) {
     Result = Shot(Argv[2]);
+  } else if (Cmd == "same" && (Argc == 5 || Argc == 9)) {
+    Result = Same(nullptr, Argv + 2, Argc - 2);
+  } else if (Cmd == "same-shot" && (Argc == 6 || Argc == 10)) {
+    Result = Same(Argv[2], Argv + 3, Argc - 3);
   } else if (Cmd == "close" && Argc == 3) {
     Result = Close(Window(Number(Argv[2])));
   } else {
