@@ -39,6 +39,15 @@
     Text.appendChild(Line);
     if (!Box.open) Box.showModal();
   };
+  // The tab's storage, where a page may have none (storage turned off):
+  // then pictures opened with a level are not kept.
+  var kept = function (Do) {
+    try {
+      return Do(window.sessionStorage);
+    } catch (E) {
+      return null;
+    }
+  };
   var fail = function (Message) {
     Module.tilewalkBox('tilewalk', Message);
   };
@@ -130,22 +139,31 @@
 
   Module['preRun'] = (Module['preRun'] || []).concat(function () {
     if (Code === null && !Url) {
-      sessionStorage.removeItem(PicturesKey);
+      kept(function (S) {
+        S.removeItem(PicturesKey);
+      });
       return;
     }
     addRunDependency('level');
     var Got = Code !== null ? decode(Code) : download(Url);
     Got.then(function (Bytes) {
       Level = Bytes;
-      var Kept = null;
-      try {
-        Kept = JSON.parse(sessionStorage.getItem(PicturesKey) || 'null');
-      } catch (E) {}
-      if (Kept && Code !== null && Kept.code === Code)
+      // The pictures kept with this very level, if any (a damaged entry
+      // is dropped).
+      var Ours = kept(function (S) {
+        var Kept = JSON.parse(S.getItem(PicturesKey) || 'null');
+        if (!Kept || Code === null || Kept.code !== Code) throw new Error('not this level\'s');
+        var Got = {};
         Object.keys(Kept.pictures).forEach(function (Name) {
-          if (/^[^\/]+\.bmp$/i.test(Name)) Pictures[Name] = fromBase64(Kept.pictures[Name]);
+          if (/^[^\/]+\.bmp$/i.test(Name)) Got[Name] = fromBase64(Kept.pictures[Name]);
         });
-      else sessionStorage.removeItem(PicturesKey);
+        return Got;
+      });
+      if (Ours) Pictures = Ours;
+      else
+        kept(function (S) {
+          S.removeItem(PicturesKey);
+        });
       removeRunDependency('level');
     }).catch(function (E) {
       // The program never starts: its dependency stays open.
@@ -172,12 +190,15 @@
       Names.forEach(function (Name) {
         Stored.pictures[Name] = toBase64Url(Kept[Name]);
       });
-      try {
-        sessionStorage.setItem(PicturesKey, JSON.stringify(Stored));
-      } catch (E) {
-        throw new Error('its pictures are too large to keep in the tab');
-      }
-    } else sessionStorage.removeItem(PicturesKey);
+      var Put = kept(function (S) {
+        S.setItem(PicturesKey, JSON.stringify(Stored));
+        return true;
+      });
+      if (!Put) throw new Error('its pictures cannot be kept in the tab (too large, or the browser keeps nothing)');
+    } else
+      kept(function (S) {
+        S.removeItem(PicturesKey);
+      });
     var Search = new URLSearchParams(location.search);
     Search.delete('level');
     var Query = Search.toString();

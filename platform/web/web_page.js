@@ -47,7 +47,6 @@ mergeInto(LibraryManager.library, {
       const left = onGrid(padLeft + (across - w / d) / 2, Math.round);
       canvas.style.left = `${left - x}px`;
       canvas.style.top = `${onGrid(y, Math.ceil) - y}px`;
-      canvas.dataset.scale = n >= 1 ? String(n) : (w / Width).toFixed(4);
     };
     // A scroll bar that comes or goes with the new size changes the width.
     const refit = () => {
