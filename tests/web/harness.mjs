@@ -61,7 +61,15 @@ export async function open(Browser, Url, Size = { width: 1000, height: 800 }, Sc
   const Errors = [];
   Page.on('console', (M) => M.type() === 'error' && Errors.push(M.text()));
   Page.on('pageerror', (E) => Errors.push(String(E)));
-  Page.on('requestfailed', (R) => Errors.push(`request failed: ${R.url()}`));
+  // A request the test's own closing of the page cuts short is not the
+  // page's error.
+  let Closing = false;
+  const Close = Page.close.bind(Page);
+  Page.close = (...A) => {
+    Closing = true;
+    return Close(...A);
+  };
+  Page.on('requestfailed', (R) => Closing || Errors.push(`request failed: ${R.url()} (${R.failure() && R.failure().errorText})`));
   await Page.goto(Url, { timeout: 30000 });
   if (Started) await started(Page);
   return { Page, Errors };
