@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks in release, and prints one
 # summary table: each benchmark with its peer measured in the same run, the
-# ratio and its target, then the frame pacing of the SDL2 backend under Xvfb,
-# the whole game process against a minimal SDL2 program (bench/process.sh),
-# and the web page in Chromium (bench/web.sh). The frame benchmarks run under
-# an Xvfb of their own (they present to it).
+# ratio and its target; then the frame rows that count the CPU of the program
+# and of its X server, ours and an SDL2 peer drawing the same picture, each
+# on an Xvfb of its own (bench/frame_cpu.sh); the frame pacing of the SDL2
+# backend under Xvfb; the whole game process, its X server counted, against
+# minimal SDL2 programs, its start-up and its system calls per frame
+# (bench/process.sh); and the web page in Chromium (bench/web.sh). The
+# in-process frame benchmarks run under an Xvfb of their own (they present to
+# it) and time this process only.
 # Arguments go to the benchmark program (e.g. --benchmark_filter=Frame,
 # --verbose for Google Benchmark's own lines, --benchmark_out=FILE for JSON).
 # Repetitions run interleaved at random and the table takes their medians,
@@ -26,6 +30,7 @@ build/bench/out/tilewalk_bench --benchmark_repetitions=5 --benchmark_min_time=0.
   --benchmark_enable_random_interleaving=true "$@" || status=$?
 stop_xvfb
 [ "$status" -le 1 ] || exit "$status"
+bench/frame_cpu.sh build/bench/out --check || status=1
 bench/pacing.sh build/bench/out/tilewalk --check || status=1
 bench/process.sh build/bench/out --check || status=1
 bench/web.sh --check || status=1

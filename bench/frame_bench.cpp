@@ -1,9 +1,14 @@
-// Frame: one _ReDraw of the bundled level and its present to a real window
-// (the SDL2 backend's Present, on the X server the benchmark runs under),
-// hero and marker moving, against SDL2 drawing the same frame the fastest
-// natural way straight onto its window's surface and presenting it; and
-// against the limit of any full frame: one memcpy of the buffer. A frame in
-// which the view advances (the background recomposed) has rows of its own.
+// Frame, in real time: one _ReDraw of the bundled level and its present to a
+// real window (the SDL2 backend's Present, on the X server the benchmark
+// runs under), hero and marker moving, against SDL2 drawing the same picture
+// the way an SDL2 programmer would (the background restored under where the
+// sprites were, the sprites drawn with RLE keys, only those rectangles
+// presented), against SDL2 redrawing the whole view and presenting the whole
+// window (more work than ours: shown for what it is), and against the limit
+// of any full frame: one memcpy of the buffer. A frame in which the view
+// advances (the background recomposed, the view presented) has rows of its
+// own. These rows time this process alone; the rows with the X server's CPU
+// counted come from bench/frame_cpu.sh.
 #include "bench/bundled_game.h"
 #include "bench/compare.h"
 #include "bench/sdl_game.h"
@@ -56,6 +61,19 @@ void PeerFrame(bool Present) {
     SDL_UpdateWindowSurface(PeerWindow);
 }
 
+void PeerDamageFrame(bool Present) {
+  SdlDamageFrame(Present ? PeerWindow : nullptr, PeerScreen);
+}
+
+void PeerAdvanceFrame(bool Present) {
+  SdlCreateBG();
+  SdlFrame(PeerScreen);
+  if (Present) {
+    const SDL_Rect View{0, 100, 800, 400};
+    SDL_UpdateWindowSurfaceRects(PeerWindow, &View, 1);
+  }
+}
+
 void OpenWindows() {
   Sdl = MakeSdlBackend();
   std::string Why;
@@ -82,7 +100,9 @@ std::string CompareScreen(const TBitmap& Image, int Left, int Top) {
 }
 
 // Both sides draw frames from the same states; the windows must be equal.
-void CheckSamePixels(void (*Set)(int), bool Recompose) {
+// The peer draws each frame whole, or (Damage) only where the sprites were
+// and are.
+void CheckSamePixels(void (*Set)(int), bool Recompose, bool Damage) {
   for (int Phase = 0; Phase < 3; ++Phase) {
     Set(Phase);
     SyncSdlAnimation();
@@ -94,7 +114,10 @@ void CheckSamePixels(void (*Set)(int), bool Recompose) {
     // The peer draws from the state ours drew from, not the one its motion
     // step left.
     Set(Phase);
-    PeerFrame(true);
+    if (Damage)
+      PeerDamageFrame(true);
+    else
+      PeerFrame(true);
     if (std::string Diff = CompareXrgb(MainForm->Surface, PeerScreen); !Diff.empty())
       Fail("our frame and SDL2's differ: " + Diff);
     if (std::string Diff = CompareScreen(MainForm->Surface, MainForm->Left, MainForm->Top);
@@ -120,23 +143,32 @@ void Prepare() {
   MakeSdlGame();
   OpenWindows();
   FirstScreen();
-  CheckSamePixels(SetPhase, false);
-  CheckSamePixels(SetAdvancePhase, true);
+  CheckSamePixels(SetPhase, false, false);
+  CheckSamePixels(SetPhase, false, true);
+  CheckSamePixels(SetAdvancePhase, true, false);
   FirstScreen();
   Ready = true;
 }
 
-template <bool Ours, bool Present>
+enum TSide { Ours, WholePeer, DamagePeer };
+
+template <TSide Side, bool Present>
 void Frame(benchmark::State& State) {
   Prepare();
   FirstScreen();
+  if (Side == DamagePeer) { // from a whole frame, as after the window is shown
+    SetPhase(0);
+    SdlFullFrame(PeerWindow, PeerScreen);
+  }
   int Phase = 0;
   for (auto _ : State) {
     SetPhase(++Phase);
-    if (Ours)
+    if (Side == Ours)
       OursFrame(Present);
-    else
+    else if (Side == WholePeer)
       PeerFrame(Present);
+    else
+      PeerDamageFrame(Present);
     benchmark::ClobberMemory();
   }
 }
@@ -151,8 +183,7 @@ void Advance(benchmark::State& State) {
       MainForm->CreateBG();
       OursFrame(Present);
     } else {
-      SdlCreateBG();
-      PeerFrame(Present);
+      PeerAdvanceFrame(Present);
     }
     benchmark::ClobberMemory();
   }
@@ -193,31 +224,42 @@ void CloseFrameWindows() {
 
 void RegisterFrameBenchmarks() {
   const auto Us = benchmark::kMicrosecond;
-  benchmark::RegisterBenchmark("Frame/OursPresent", Frame<true, true>)->Unit(Us);
-  benchmark::RegisterBenchmark("Frame/SDL2Present", Frame<false, true>)->Unit(Us);
-  benchmark::RegisterBenchmark("Frame/Ours", Frame<true, false>)->Unit(Us);
-  benchmark::RegisterBenchmark("Frame/SDL2", Frame<false, false>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/OursPresent", Frame<Ours, true>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/SDL2DamagePresent", Frame<DamagePeer, true>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/SDL2Present", Frame<WholePeer, true>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/Ours", Frame<Ours, false>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/SDL2Damage", Frame<DamagePeer, false>)->Unit(Us);
+  benchmark::RegisterBenchmark("Frame/SDL2", Frame<WholePeer, false>)->Unit(Us);
   benchmark::RegisterBenchmark("Frame/AdvanceOursPresent", Advance<true, true>)->Unit(Us);
   benchmark::RegisterBenchmark("Frame/AdvanceSDL2Present", Advance<false, true>)->Unit(Us);
   benchmark::RegisterBenchmark("Frame/AdvanceOurs", Advance<true, false>)->Unit(Us);
   benchmark::RegisterBenchmark("Frame/AdvanceSDL2", Advance<false, false>)->Unit(Us);
   benchmark::RegisterBenchmark("Frame/OneMemcpy", FrameMemcpy)->Unit(Us);
   benchmark::RegisterBenchmark("Frame/ThreePasses", FrameThreePasses)->Unit(Us);
-  AddComparison("Frame + present (Xvfb), hero and marker moving: vs SDL2 on the window surface",
-                "Frame/OursPresent", "Frame/SDL2Present", 0.5);
-  AddComparison("Frame + present (Xvfb): vs one memcpy of the buffer", "Frame/OursPresent",
-                "Frame/OneMemcpy", 0.1);
-  AddComparison("Frame without present: vs SDL2 on the window surface", "Frame/Ours", "Frame/SDL2",
-                0);
+  // Real time of this process only; the targets on a frame are on the CPU
+  // rows that count the X server too (bench/frame_cpu.sh).
+  AddComparison("Frame + present (Xvfb, real time, this process only): vs SDL2 presenting only the "
+                "sprites' rectangles",
+                "Frame/OursPresent", "Frame/SDL2DamagePresent", 0);
+  AddComparison("Frame + present (Xvfb, real time): vs SDL2 redrawing the view and presenting the "
+                "whole window (more work than ours)",
+                "Frame/OursPresent", "Frame/SDL2Present", 0);
+  AddComparison("Frame + present (Xvfb, real time): vs one memcpy of the buffer",
+                "Frame/OursPresent", "Frame/OneMemcpy", 0.1);
+  AddComparison("Frame without present: vs SDL2 redrawing only the sprites' rectangles",
+                "Frame/Ours", "Frame/SDL2Damage", 0);
+  AddComparison("Frame without present: vs SDL2 redrawing the whole view (more work than ours)",
+                "Frame/Ours", "Frame/SDL2", 0);
   AddComparison("Frame without present: vs one memcpy of the buffer", "Frame/Ours",
                 "Frame/OneMemcpy", 0);
-  AddComparison("View-advance frame + present (Xvfb): vs one memcpy", "Frame/AdvanceOursPresent",
-                "Frame/OneMemcpy", 1.5);
-  AddComparison("View-advance frame + present (Xvfb): vs SDL2 on the window surface",
+  AddComparison("View-advance frame + present (Xvfb, real time): vs one memcpy",
+                "Frame/AdvanceOursPresent", "Frame/OneMemcpy", 1.5);
+  AddComparison("View-advance frame + present (Xvfb, real time, this process only): vs SDL2 "
+                "composing and presenting the view",
                 "Frame/AdvanceOursPresent", "Frame/AdvanceSDL2Present", 0);
   AddComparison("View-advance frame without present: vs one memcpy", "Frame/AdvanceOurs",
                 "Frame/OneMemcpy", 0);
-  AddComparison("View-advance frame without present: vs SDL2 on the window surface",
+  AddComparison("View-advance frame without present: vs SDL2 composing the view",
                 "Frame/AdvanceOurs", "Frame/AdvanceSDL2", 0);
   AddComparison("A full redraw's memset + 2 memcpy of the buffer: vs one memcpy",
                 "Frame/ThreePasses", "Frame/OneMemcpy", 0);

@@ -9,6 +9,9 @@ struct TSdlGame {
   TSurface BG, Marker;
   TSurface Tiles[5], Sheets[5];
   int CurFrame[5] = {};
+  // Where SdlFrame drew the hero and the marker on the window, clipped to
+  // the view (empty: nothing drawn).
+  SDL_Rect Hero{}, Mark{};
 };
 TSdlGame Peer;
 
@@ -59,22 +62,67 @@ SDL_Surface* SdlBG() {
   return Peer.BG.get();
 }
 
-void SdlFrame(SDL_Surface* Screen) {
-  const SDL_Rect View{0, 100, 800, 400};
+namespace {
+
+constexpr SDL_Rect View{0, 100, 800, 400};
+
+// The hero's frame and the marker onto Screen, clipped to the view; notes
+// where they went.
+void SdlSprites(SDL_Surface* Screen) {
   SDL_SetClipRect(Screen, &View);
-  SDL_Rect At{0, 100, 0, 0};
-  SDL_BlitSurface(Peer.BG.get(), nullptr, Screen, &At);
+  SDL_Rect At;
+  Peer.Hero = Peer.Mark = SDL_Rect{};
   const TSprite& S = HeroSprites[HeroDir];
   if (SDL_Surface* Sheet = Peer.Sheets[HeroDir].get()) {
     int& Cur = Peer.CurFrame[HeroDir];
     SDL_Rect From{S.FrameW * Cur, 0, S.FrameW, S.FrameH};
     At = {HeroX, HeroY + 100, 0, 0};
     SDL_BlitSurface(Sheet, &From, Screen, &At);
+    Peer.Hero = At; // the part drawn, as the blit clipped it
     Cur = Cur == S.LastFrame ? 1 : Cur + 1;
   }
   At = {MarkX - 12, MarkY - 12, 0, 0};
   SDL_BlitSurface(Peer.Marker.get(), nullptr, Screen, &At);
+  Peer.Mark = At;
   SDL_SetClipRect(Screen, nullptr);
+}
+
+} // namespace
+
+void SdlFrame(SDL_Surface* Screen) {
+  SDL_Rect At{0, 100, 0, 0};
+  SDL_SetClipRect(Screen, &View);
+  SDL_BlitSurface(Peer.BG.get(), nullptr, Screen, &At);
+  SdlSprites(Screen);
+}
+
+void SdlDamageFrame(SDL_Window* Window, SDL_Surface* Screen) {
+  SDL_Rect Rects[4];
+  int N = 0;
+  for (const SDL_Rect& Was : {Peer.Hero, Peer.Mark}) {
+    if (Was.w <= 0 || Was.h <= 0)
+      continue;
+    SDL_Rect From{Was.x - View.x, Was.y - View.y, Was.w, Was.h}, At = Was;
+    SDL_BlitSurface(Peer.BG.get(), &From, Screen, &At);
+    Rects[N++] = Was;
+  }
+  SdlSprites(Screen);
+  for (const SDL_Rect& Now : {Peer.Hero, Peer.Mark})
+    if (Now.w > 0 && Now.h > 0)
+      Rects[N++] = Now;
+  if (Window)
+    SDL_UpdateWindowSurfaceRects(Window, Rects, N);
+}
+
+void SdlFullFrame(SDL_Window* Window, SDL_Surface* Screen) {
+  SdlFrame(Screen);
+  SDL_UpdateWindowSurface(Window);
+}
+
+void SdlAdvanceFrame(SDL_Window* Window, SDL_Surface* Screen) {
+  SdlCreateBG();
+  SdlFrame(Screen);
+  SDL_UpdateWindowSurfaceRects(Window, &View, 1);
 }
 
 void SyncSdlAnimation() {

@@ -21,3 +21,17 @@ SDL_Surface* SdlBG();
 void SdlFrame(SDL_Surface* Screen);
 // The peer's hero animation set back to ours.
 void SyncSdlAnimation();
+
+// The frame an SDL2 programmer draws when only the sprites move, onto the
+// window surface of Window that shows the frame before: the background
+// restored under where the hero and the marker were, both drawn where they
+// are now (keyed, RLE), and SDL_UpdateWindowSurfaceRects of those
+// rectangles alone (nothing presented when Window is null). The first call
+// after SdlFullFrame restores what that frame drew.
+void SdlDamageFrame(SDL_Window* Window, SDL_Surface* Screen);
+// SdlFrame onto Screen and the whole window presented, as after the window
+// is shown; the next SdlDamageFrame starts from it.
+void SdlFullFrame(SDL_Window* Window, SDL_Surface* Screen);
+// SdlCreateBG, SdlFrame and only the view presented: the frame after the
+// view advances (the bands above and below it do not change).
+void SdlAdvanceFrame(SDL_Window* Window, SDL_Surface* Screen);

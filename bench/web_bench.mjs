@@ -68,7 +68,7 @@ const Server = await serve(Site);
   const W = median(Web), P = median(Present), N = median(Nat);
   // The target is on the frame's own work, the same code built for both;
   // the native side presents nothing, so the present is shown beside it.
-  row('Web frame: a frame in Chromium (wasm) vs the same frame native (headless)', `${((W - P) / N).toFixed(2)} x`, '<= 3.0 x', (W - P) / N <= 3, us(W - P), us(N));
+  row('Web frame: a frame in Chromium (wasm) vs the same frame native (headless)', `${((W - P) / N).toFixed(2)} x`, '<= 2.0 x', (W - P) / N <= 2, us(W - P), us(N));
   row('Web frame: a frame and its present in Chromium vs the native frame', `${(W / N).toFixed(2)} x`, '-', undefined, us(W), us(N));
   row('Web present: the changed rectangles converted and put on the canvas', '-', '-', undefined, us(P), '-');
 }

@@ -6,7 +6,7 @@ RUN_PACKAGES=("${BUILD_PACKAGES[@]}" xfonts-base)
 # What ./package.sh needs to build the Debian package and check it.
 PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils appstream)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev lintian desktop-file-utils appstream xvfb xdotool x11-utils libx11-dev clang libclang-rt-14-dev tiled imagemagick)
-BENCH_PACKAGES=("${BUILD_PACKAGES[@]}" libbenchmark-dev libstb-dev xvfb libx11-dev)
+BENCH_PACKAGES=("${BUILD_PACKAGES[@]}" libbenchmark-dev libstb-dev xvfb libx11-dev libxtst-dev)
 FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev)
 # The web build (./web.sh) and the unit suite in Node, whose GoogleTest is
 # built from Debian's sources; the browser test besides (npm, when Node.js

@@ -21,7 +21,32 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 namespace {
+
+// How long the loop's own wait on the X connection goes without SDL's event
+// pump when no event comes (SDL keeps the screen saver off from its pump).
+constexpr std::int64_t PumpAtLeastUs = 5000000;
+
+// The signal watcher's wake-up for the loop's own wait: a byte written here
+// makes the read end readable (a pipe, non-blocking both ends).
+int WakeRead = -1, WakeWrite = -1;
+
+void Wake() {
+  if (WakeWrite >= 0) {
+    const char Byte = 1;
+    [[maybe_unused]] ssize_t Ignored = write(WakeWrite, &Byte, 1); // full: awake already
+  }
+}
+
+void DrainWake() {
+  char Bytes[64];
+  while (read(WakeRead, Bytes, sizeof Bytes) > 0) {
+  }
+}
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // SDL wakes its own event wait with a message it sends to the window over a
@@ -72,6 +97,15 @@ void ForgetWindow(SDL_Window* W) {
     GoneWindow = Info.info.x11.window;
 }
 
+// SDL's X connection of an X11 window, or null.
+Display* DisplayOf(SDL_Window* W) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(W, &Info) || Info.subsystem != SDL_SYSWM_X11)
+    return nullptr;
+  return Info.info.x11.display;
+}
+
 // The window's XShm presenter (xshm_present.h), or null when the window is
 // not an X11 one or XShm cannot be used there.
 TShmWindowPtr ShmWindowOf(SDL_Window* W) {
@@ -98,6 +132,17 @@ TPutWindowPtr PutWindowOf(SDL_Window* W) {
   return OpenPutWindow(Info.info.x11.display, Info.info.x11.window, Width, Height, Why);
 }
 #else
+using Display = void;
+Display* DisplayOf(SDL_Window*) {
+  return nullptr;
+}
+int XEventsQueued(Display*, int) {
+  return 0;
+}
+int ConnectionNumber(Display*) {
+  return -1;
+}
+constexpr int QueuedAlready = 0;
 void InstallErrorHandler() {}
 void NameForDisplayLost(const std::string&) {}
 void ForgetWindow(SDL_Window*) {}
@@ -113,6 +158,7 @@ TPutWindowPtr PutWindowOf(SDL_Window*) {
   return nullptr;
 }
 void PutPresent(TPutWindow&, const std::uint32_t*, int, int, const TDamage&) {}
+void ShmForgetShown(TShmWindow&) {}
 #endif
 
 // When no display answers, SDL falls back to drivers that draw into memory
@@ -163,11 +209,12 @@ void SkipUnreachableWayland() {
 // The window is presented from its Surface: each rectangle the Surface
 // changed in since the last present (a frame changes the hero's and the
 // marker's squares), and only those, are sent to the screen. On a local X11
-// display that is done with XShm puts on a connection of our own, without
-// SDL's round trip to the server per present (xshm_present.h). On any other
-// X11 window it is done with plain puts (xput_present.h), never through
-// SDL's window surface, whose shared memory every user could reach.
-// Elsewhere the rectangles go through the window's own surface, with no conversion when
+// display that is done with puts on a connection of our own (plain ones for
+// small rectangles, XShm for large), without SDL's round trip to the server
+// per present (xshm_present.h). On any other X11 window it is done with plain
+// puts (xput_present.h), never through SDL's window surface, whose shared
+// memory every user could reach. Elsewhere the
+// rectangles go through the window's own surface, with no conversion when
 // its format is the Surface's XRGB8888. SDL's default on X11 backs that surface
 // with an OpenGL texture; the plain X11 image (XShm) was ten times faster per
 // 800 x 600 present on a virtual X server (0.4 ms against 4.4 ms), so it is
@@ -178,17 +225,25 @@ public:
     // Our signal watcher instead of SDL's handlers, which only queue SDL_QUIT
     // for a loop that may not be pumping (signals.h).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    BlockWatchedSignals();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    InstallErrorHandler();
+    SkipUnreachableWayland();
+    Started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    // The watcher only now (signals.h).
+    int Fds[2];
+    if (pipe2(Fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+      WakeRead = Fds[0];
+      WakeWrite = Fds[1];
+    }
     WatchSignals(
         [] {
           SDL_Event E{};
           E.type = SignalEvent;
           SDL_PushEvent(&E); // safe from any thread
+          Wake();
         },
         [] { EndAllBoxProcesses(true); });
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    InstallErrorHandler();
-    SkipUnreachableWayland();
-    Started = SDL_Init(SDL_INIT_VIDEO) == 0;
     if (!Started)
       InitError = SDL_GetError();
     else if (InitError = InvisibleDriver(); !InitError.empty()) {
@@ -217,6 +272,7 @@ public:
 
 private:
   void Handle(TApplication& App, const SDL_Event& E);
+  bool WaitOnX(std::int64_t Now, std::int64_t Until);
 
   // The event the signal watcher queues: the loop ends as after a close
   // request, whatever OnClose says.
@@ -237,6 +293,9 @@ private:
   SDL_Surface* Source = nullptr; // over the Surface's pixels
   TShmWindowPtr Shm;             // the XShm presenter, if any
   TPutWindowPtr Put;             // else the XPutImage one; neither: SDL's window surface
+  // SDL's X connection, waited on by the loop itself (null: SDL's own wait).
+  Display* SdlDisplay = nullptr;
+  std::int64_t LastPump = 0;
 };
 
 std::int64_t TSdlBackend::NowUs() {
@@ -275,8 +334,11 @@ void TSdlBackend::Handle(TApplication& App, const SDL_Event& E) {
       break;
     if (E.window.event == SDL_WINDOWEVENT_CLOSE)
       App.CloseMainForm();
-    else if (E.window.event == SDL_WINDOWEVENT_EXPOSED)
+    else if (E.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      if (Shm)
+        ShmForgetShown(*Shm); // the system may have painted over what was put
       App.RequestPaint();
+    }
     break;
   case SDL_MOUSEBUTTONDOWN: {
     bool Known = false;
@@ -296,11 +358,50 @@ void TSdlBackend::Handle(TApplication& App, const SDL_Event& E) {
   }
 }
 
+// SDL's wait pumps its events again and again, each pump a read of the X
+// connection that mostly finds nothing (16 reads a frame). This wait is one
+// poll of the connection (and of the signal watcher's pipe) until Until or
+// until something comes; SDL's pump runs only then, or when it has not run
+// for PumpAtLeastUs. Whether the loop should look at SDL's queue.
+bool TSdlBackend::WaitOnX(std::int64_t Now, std::int64_t Until) {
+  // Events already read (by Xlib, or queued by another thread) need no wait.
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
+      XEventsQueued(SdlDisplay, QueuedAlready) > 0) {
+    SDL_PumpEvents();
+    LastPump = Now;
+    return true;
+  }
+  int Ms = -1;
+  if (Until != TTimerSchedule::NoDeadline)
+    Ms = int(std::clamp<std::int64_t>((Until - Now + 999) / 1000, 0, 1 << 30));
+  const int Left = int(std::max<std::int64_t>(0, (LastPump + PumpAtLeastUs - Now + 999) / 1000));
+  Ms = Ms < 0 ? Left : std::min(Ms, Left);
+  pollfd Fds[2] = {{ConnectionNumber(SdlDisplay), POLLIN, 0}, {WakeRead, POLLIN, 0}};
+  const int Ready = poll(Fds, WakeRead >= 0 ? 2 : 1, Ms);
+  if (Ready > 0 && (Fds[1].revents & POLLIN))
+    DrainWake();
+  Now = NowUs();
+  if (Ready > 0 || Now - LastPump >= PumpAtLeastUs) {
+    SDL_PumpEvents();
+    LastPump = Now;
+  }
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
   // Wait for an event, or until Until (rounded up, so the wait never ends
   // just before it and spins).
   std::int64_t Now = NowUs();
   SDL_Event E;
+  if (SdlDisplay) {
+    if (!WaitOnX(Now, Until))
+      return;
+    // Every event the pump queued, without pumping again.
+    while (!App.Terminated &&
+           SDL_PeepEvents(&E, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+      Handle(App, E);
+    return;
+  }
   int Got;
   if (Until <= Now)
     Got = SDL_PollEvent(&E);
@@ -399,6 +500,8 @@ bool TSdlBackend::OpenWindow(TApplication& App, TForm& Form, std::string& Why) {
     return false;
   }
   Shown = &Form;
+  SdlDisplay = DisplayOf(Window);
+  LastPump = NowUs();
   Shm = ShmWindowOf(Window);
   if (!Shm)
     Put = PutWindowOf(Window);
@@ -414,6 +517,7 @@ void TSdlBackend::CloseWindow() {
   if (!Window)
     return;
   ForgetWindow(Window);
+  SdlDisplay = nullptr;
   Shm.reset(); // its last put done before the window goes
   Put.reset();
   SDL_DestroyWindow(Window);
@@ -447,6 +551,7 @@ int TSdlBackend::OpenErrorBox(const std::string& Title, const std::string& Messa
                                     SDL_Event E{};
                                     E.type = BoxGoneEvent;
                                     SDL_PushEvent(&E); // safe from any thread
+                                    Wake();
                                   }),
                   0);
 }

@@ -19,6 +19,7 @@ std::mutex PhaseLock;        // the phase against the watcher's reaction to it
 TPhase Phase = StartUp;      // where the program stands
 void (*OnStop)() = nullptr;  // asks the running loop to end
 void (*OnLeave)() = nullptr; // ends what must not outlive the program
+bool Blocked = false;        // Watched is blocked, FoundMask kept
 bool Watching = false;       // the watcher thread runs
 
 void Watch() {
@@ -44,6 +45,17 @@ void SetPhase(TPhase P) {
 
 } // namespace
 
+void BlockWatchedSignals() {
+  if (Blocked)
+    return;
+  Blocked = true;
+  sigemptyset(&Watched);
+  sigaddset(&Watched, SIGTERM);
+  sigaddset(&Watched, SIGINT);
+  sigaddset(&Watched, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &Watched, &FoundMask);
+}
+
 void WatchSignals(void (*Stop)(), void (*Leave)()) {
   {
     std::lock_guard<std::mutex> Hold(PhaseLock);
@@ -54,11 +66,7 @@ void WatchSignals(void (*Stop)(), void (*Leave)()) {
   if (Watching)
     return;
   Watching = true;
-  sigemptyset(&Watched);
-  sigaddset(&Watched, SIGTERM);
-  sigaddset(&Watched, SIGINT);
-  sigaddset(&Watched, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &Watched, &FoundMask);
+  BlockWatchedSignals();
   // It ends with the process, blocked in its wait or not.
   std::thread(Watch).detach();
 }

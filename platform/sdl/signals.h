@@ -15,11 +15,18 @@
 // Child processes start with the signals unblocked again (ResetSignalsInChild).
 #pragma once
 
+// Blocks the three signals in the calling thread; before any other thread
+// starts, so that every thread inherits the blocked signals. A signal that
+// comes before WatchSignals waits for it (the program then ends with status
+// 1 as at start-up).
+void BlockWatchedSignals();
 // Starts watching (again at start-up: a later call only sets Stop and
-// Leave); before any other thread starts, so that every thread inherits the
-// blocked signals. Stop must be safe to call from another thread; Leave is
-// called on the watcher's thread before a signal ends the program at
-// start-up (it ends the error boxes and waits for them).
+// Leave); blocks the signals first if BlockWatchedSignals has not. Stop must
+// be safe to call from another thread; Leave is called on the watcher's
+// thread before a signal ends the program at start-up (it ends the error
+// boxes and waits for them). The watcher is the program's first thread of
+// its own: started after SDL_Init, it keeps glibc's stdio unlocked while
+// Xlib reads its locale files a byte at a time (about 14 ms of CPU a start).
 void WatchSignals(void (*Stop)(), void (*Leave)());
 // The message loop runs: a signal now calls Stop.
 void SignalsStopLoop();

@@ -13,6 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 
+// Last: Xlib's internal header (for _XSend) defines min and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace {
 
 // The X errors of the set-up's requests on our connection: recorded, never
@@ -104,6 +109,86 @@ void CopyRow(std::uint32_t* To, const std::uint32_t* From, int N) {
   std::memcpy(To, From, std::size_t(N) * 4);
 }
 
+bool Overlap(const TRect& A, const TRect& B) {
+  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+}
+
+long long Area(const TRect& R) {
+  return (long long)R.Width() * R.Height();
+}
+
+// Joins rectangles that overlap or touch into one where it covers no more
+// pixels than the two: the hero's old and new squares, a sprite drawn twice.
+void Merge(TDamage& Put) {
+  for (bool Joined = true; Joined;) {
+    Joined = false;
+    for (int I = 0; I < Put.Count && !Joined; ++I) {
+      for (int J = I + 1; J < Put.Count && !Joined; ++J) {
+        TRect& A = Put.Rects[std::size_t(I)];
+        const TRect& B = Put.Rects[std::size_t(J)];
+        if (A.Left > B.Right || B.Left > A.Right || A.Top > B.Bottom || B.Top > A.Bottom)
+          continue;
+        const TRect U{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+                      std::max(A.Bottom, B.Bottom)};
+        if (Area(U) > Area(A) + Area(B))
+          continue;
+        A = U;
+        Put.Rects[std::size_t(J)] = Put.Rects[std::size_t(--Put.Count)];
+        Joined = true;
+      }
+    }
+  }
+}
+
+std::uint32_t* PartOf(TShmWindow& W, int Part) {
+  return W.PartPixels.get() + std::size_t(Part) * ShownPartPixels;
+}
+
+// Whether part Part is R with the pixels Pixels now holds there.
+bool Shows(TShmWindow& W, int Part, const TRect& R, const std::uint32_t* Pixels, int Width) {
+  const TRect& P = W.Parts[std::size_t(Part)];
+  if (P.Left != R.Left || P.Top != R.Top || P.Right != R.Right || P.Bottom != R.Bottom ||
+      Area(P) == 0)
+    return false;
+  const std::uint32_t* Shown = PartOf(W, Part);
+  const std::size_t Row = std::size_t(R.Width()) * 4;
+  for (int Y = R.Top; Y < R.Bottom; ++Y, Shown += R.Width())
+    if (std::memcmp(Shown, Pixels + std::size_t(Y) * std::size_t(Width) + R.Left, Row) != 0)
+      return false;
+  return true;
+}
+
+// Leaves out of Put the small rectangles the window shows already; forgets
+// the parts the rest will be put over, then keeps the small ones put.
+void LeaveOutShown(TShmWindow& W, TDamage& Put, const std::uint32_t* Pixels, int Width) {
+  for (int I = 0; I < Put.Count;) {
+    const TRect& R = Put.Rects[std::size_t(I)];
+    bool Shown = false;
+    for (int Part = 0; Part < ShownParts && !Shown && Area(R) <= ShownPartPixels; ++Part)
+      Shown = Shows(W, Part, R, Pixels, Width);
+    if (Shown)
+      Put.Rects[std::size_t(I)] = Put.Rects[std::size_t(--Put.Count)];
+    else
+      ++I;
+  }
+  for (int I = 0; I < Put.Count; ++I)
+    for (TRect& P : W.Parts)
+      if (Overlap(P, Put.Rects[std::size_t(I)]))
+        P = TRect{};
+  for (int I = 0; I < Put.Count; ++I) {
+    const TRect& R = Put.Rects[std::size_t(I)];
+    if (Area(R) > ShownPartPixels)
+      continue;
+    const int Part = W.NextPart;
+    W.NextPart = (W.NextPart + 1) % ShownParts;
+    W.Parts[std::size_t(Part)] = R;
+    std::uint32_t* To = PartOf(W, Part);
+    for (int Y = R.Top; Y < R.Bottom; ++Y, To += R.Width())
+      std::memcpy(To, Pixels + std::size_t(Y) * std::size_t(Width) + R.Left,
+                  std::size_t(R.Width()) * 4);
+  }
+}
+
 } // namespace
 
 TShmWindow::~TShmWindow() {
@@ -178,6 +263,17 @@ TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height
   if (!Attached) // a server that cannot reach our memory (another machine's)
     return Fail(Why, "the X server cannot attach the shared memory (XShmAttach)");
   W->Attached = true;
+  W->PartPixels = std::make_unique<std::uint32_t[]>(std::size_t(ShownParts) * ShownPartPixels);
+  W->Plain.format = ZPixmap;
+  W->Plain.byte_order = W->Image->byte_order;
+  W->Plain.bitmap_unit = W->Image->bitmap_unit;
+  W->Plain.bitmap_bit_order = W->Image->bitmap_bit_order;
+  W->Plain.bitmap_pad = 32;
+  W->Plain.depth = W->Image->depth;
+  W->Plain.bits_per_pixel = 32;
+  W->Plain.red_mask = W->Image->red_mask;
+  W->Plain.green_mask = W->Image->green_mask;
+  W->Plain.blue_mask = W->Image->blue_mask;
   W->Gc = XCreateGC(W->D, Target, 0, nullptr);
   W->CompletionType = XShmGetEventBase(W->D) + ShmCompletion;
   return W;
@@ -196,29 +292,65 @@ void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Heigh
     Put.Add(TRect{std::max(R.Left, 0), std::max(R.Top, 0), std::min(R.Right, ImageW),
                   std::min(R.Bottom, ImageH)});
   }
+  Merge(Put);
+  LeaveOutShown(W, Put, Pixels, Width);
+  // The whole window (a first present) goes plain too: through the shared
+  // image it would fault in a whole copy of it, in our process and the
+  // server's, for one read (a start took 470 page faults more so).
+  const auto Plain = [&](const TRect& R) { return D.All || Area(R) <= PlainPutPixels; };
+  int LastShared = -1; // the last rectangle put through the shared image
+  for (int I = 0; I < Put.Count; ++I)
+    if (!Plain(Put.Rects[std::size_t(I)]))
+      LastShared = I;
   if (Put.Count == 0)
     return;
-  // The copy written now was last put ShmCopies presents ago.
-  WaitForPuts(W, ShmCopies - 1);
+  // The pixels as an image of Xlib's, for the plain puts (it only reads
+  // them); made again only when they moved or changed size.
+  char* Data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(Pixels));
+  if (W.Plain.data != Data || W.Plain.width != Width || W.Plain.height != Height) {
+    W.Plain.width = Width;
+    W.Plain.height = Height;
+    W.Plain.bytes_per_line = Width * 4;
+    W.Plain.data = Data;
+    if (!XInitImage(&W.Plain)) {
+      W.Plain.data = nullptr;
+      return;
+    }
+  }
+  // The copy written now was last put ShmCopies presents through it ago.
+  if (LastShared >= 0)
+    WaitForPuts(W, ShmCopies - 1);
   const int Base = W.Next * W.Height;
   for (int I = 0; I < Put.Count; ++I) {
     const TRect& R = Put.Rects[std::size_t(I)];
+    if (Plain(R)) {
+      XPutImage(W.D, W.Target, W.Gc, &W.Plain, R.Left, R.Top, R.Left, R.Top, unsigned(R.Width()),
+                unsigned(R.Height()));
+      continue;
+    }
     for (int Y = R.Top; Y < R.Bottom; ++Y)
       CopyRow(reinterpret_cast<std::uint32_t*>(
                   W.Image->data + std::size_t(Base + Y) * std::size_t(W.Image->bytes_per_line)) +
                   R.Left,
               Pixels + std::size_t(Y) * std::size_t(Width) + R.Left, R.Width());
-  }
-  for (int I = 0; I < Put.Count; ++I) {
-    const TRect& R = Put.Rects[std::size_t(I)];
+#if defined(__SSE2__)
+    _mm_sfence(); // the streamed rows are in memory before the server is asked to read them
+#endif
     // Requests are done in order: the last one's completion says all are.
     XShmPutImage(W.D, W.Target, W.Gc, W.Image, R.Left, Base + R.Top, R.Left, R.Top,
-                 unsigned(R.Width()), unsigned(R.Height()), I == Put.Count - 1 ? True : False);
+                 unsigned(R.Width()), unsigned(R.Height()), I == LastShared ? True : False);
   }
-#if defined(__SSE2__)
-  _mm_sfence(); // the streamed rows are in memory before the server is asked to read them
-#endif
-  ++W.Pending;
-  W.Next = (W.Next + 1) % ShmCopies;
-  XFlush(W.D);
+  if (LastShared >= 0) {
+    ++W.Pending;
+    W.Next = (W.Next + 1) % ShmCopies;
+  }
+  // Sends the requests without XFlush's read of the connection after them,
+  // which finds nothing but for a completion (read when one is waited for).
+  LockDisplay(W.D);
+  _XSend(W.D, nullptr, 0);
+  UnlockDisplay(W.D);
+}
+
+void ShmForgetShown(TShmWindow& W) {
+  W.Parts.fill(TRect{});
 }

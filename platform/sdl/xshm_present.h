@@ -3,14 +3,16 @@
 //
 // SDL2's X11 window surface ends every present with XSync: the program waits
 // for the server to answer, however little changed, and on a virtual server
-// that wait was 70% of a frame's CPU time. Here the rectangles are put from an
-// image in shared memory on an X connection of our own, each present asking
-// for a completion event. The image holds two copies of the window, used in
-// turn: a present writes into the copy whose last put has come back, so it
-// waits only when the server is two presents behind (Xlib reads the
-// completions that have come when it flushes). The copies need not agree: a
-// put reads only the rectangles just written. The connection is ours alone,
-// so no other reader (SDL's event loop) can take a completion away.
+// that wait was 70% of a frame's CPU time. Here the rectangles are put on an
+// X connection of our own, and nothing is read back for them: small ones (a
+// sprite's) and the whole window with plain XPutImage requests straight from
+// the window's pixels, large ones (a view advance) from an image in shared
+// memory, such a present asking for a completion event. The image holds two
+// copies of the window, used in turn: a present writes into the copy whose
+// last put has come back, so it waits only when the server is two such
+// presents behind. The copies need not agree: a put reads only the
+// rectangles just written. The connection is ours alone, so no other reader
+// (SDL's event loop) can take a completion away.
 //
 // LIMITATIONS: only a local display (":N" or "unix:N"), a server with the
 // MIT-SHM extension whose XShmAttach succeeds, and a 24- or 32-bit TrueColor
@@ -25,8 +27,23 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+
+// How many copies of the window the shared image holds.
+constexpr int ShmCopies = 2;
+// A rectangle of at most this many pixels, and the whole window when all of
+// it is presented, goes with a plain XPutImage straight from the window's
+// pixels: no copy into the shared image, and no completion event to read
+// back. A larger one (a view advance) goes through the shared image.
+constexpr int PlainPutPixels = 16384;
+// The small rectangles last put whose pixels the window is known to show
+// still (nothing put over them since): one with the same place and pixels
+// again is not put. A sprite drawn again where it stood is so left out.
+constexpr int ShownParts = 4;
+constexpr int ShownPartPixels = 4096;
 
 // One window's shared image on our own connection. Closing it waits for the
 // last put; it must be closed before the window is destroyed.
@@ -39,14 +56,15 @@ struct TShmWindow {
   XImage* Image = nullptr; // over Segment: ShmCopies copies of the window, one under another
   int Height = 0;          // of one copy
   int CompletionType = 0;
-  int Next = 0;    // the copy the next present writes into
-  int Pending = 0; // presents whose completion has not been read yet
+  int Next = 0;    // the copy the next present through it writes into
+  int Pending = 0; // presents through it whose completion has not been read yet
+  XImage Plain{};  // over the pixels presented, for plain puts
+  std::array<TRect, ShownParts> Parts{};         // empty: no part
+  std::unique_ptr<std::uint32_t[]> PartPixels{}; // ShownPartPixels for each part
+  int NextPart = 0;                              // the part a new one replaces
   ~TShmWindow();
 };
 using TShmWindowPtr = std::unique_ptr<TShmWindow>;
-
-// How many copies of the window the shared image holds.
-constexpr int ShmCopies = 2;
 
 // A presenter for the window Target of SDL's connection Owner, Width x Height
 // pixels; null when XShm cannot be used, with Why saying why. The X server
@@ -54,6 +72,11 @@ constexpr int ShmCopies = 2;
 TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height, std::string& Why);
 // Shows the rectangles D of Pixels (Width x Height, XRGB8888, rows of Width)
 // at the same place in the window, all of Pixels when D.All; what lies
-// outside the window is left out. Returns before the server has read them.
+// outside the window is left out. Rectangles that overlap or touch are put
+// as one where that sends no more pixels; a small one the window shows
+// already (ShownParts) is not put. Returns before the server has read them.
 void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Height,
                 const TDamage& D);
+// The window no longer shows what was put (the system painted over it): no
+// rectangle is left out for being shown already.
+void ShmForgetShown(TShmWindow& W);
