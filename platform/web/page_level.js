@@ -248,11 +248,8 @@
       Done(Code !== null && Level ? Code : encode(FS.readFile('/MainMap.map')));
     }).then(function (NewCode) {
       if (NewCode.length > LinkLimit) throw new Error('it is too large to carry in a link');
-      var Search = new URLSearchParams(location.search);
-      Search.delete('level');
-      Search.delete('test');
-      var Query = Search.toString();
-      var Link = location.origin + location.pathname + (Query ? '?' + Query : '') + '#level=' + NewCode;
+      // The level alone: none of this page's other settings (?record, ?test).
+      var Link = location.origin + location.pathname + '#level=' + NewCode;
       if (Field) {
         Field.value = Link;
         Field.hidden = false;

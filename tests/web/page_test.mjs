@@ -655,8 +655,8 @@ for (const [Name, Damage, DamageData] of [
     await Page.close();
     return Errors.length ? `console: ${Errors.join(' | ')}` : difference(Got, WantCut);
   });
-  await check('"share" gives a link that carries the level played, and it plays it', async () => {
-    const { Page, Errors } = await open(Browser, S.Url + '?test&level=levels/cut.map');
+  await check('"share" gives a link that carries the level played (and no other setting), and it plays it', async () => {
+    const { Page, Errors } = await open(Browser, S.Url + '?test&record&level=levels/cut.map');
     await Page.click('#share');
     await Page.waitForFunction(() => document.getElementById('share-link').value, null, { timeout: Patience });
     const Link = await Page.evaluate(() => document.getElementById('share-link').value);
