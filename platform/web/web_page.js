@@ -11,8 +11,8 @@ mergeInto(LibraryManager.library, {
     // pixel each does not fit, scaled down to fit, smoothly. Chromium (156)
     // lays pages out in 1/64 CSS pixels but draws a canvas's picture with
     // its edges on whole CSS pixels: it is put where a CSS pixel's edge is a
-    // device pixel's too (every 2 CSS pixels at a ratio of 1.5, every 4 at 1.25),
-    // and sized to its whole CSS pixels. Where 800 device pixels are no
+    // device pixel's too (every 2 CSS pixels at a ratio of 1.5, every 4 at
+    // 1.25), and sized to whole CSS pixels. Where 800 device pixels are no
     // whole number of CSS pixels (at a ratio of 3 or 2.625, say), Chromium
     // draws it a device pixel wider or narrower, and one column (or row)
     // of it is a device pixel wider or narrower than the others.
@@ -32,10 +32,10 @@ mergeInto(LibraryManager.library, {
       const n = Math.floor(fits + 1e-9);
       const w = n >= 1 ? Width * n : Math.max(1, Math.floor(Width * fits));
       const h = n >= 1 ? Height * n : Math.max(1, Math.floor(Height * fits));
-      const css = (devicePixels) => Math.round(devicePixels / d);
+      const cssWidth = Math.round(w / d), cssHeight = Math.round(h / d);
       canvas.classList.toggle('smooth', n < 1);
-      canvas.style.width = `${css(w)}px`;
-      canvas.style.height = `${css(h)}px`;
+      canvas.style.width = `${cssWidth}px`;
+      canvas.style.height = `${cssHeight}px`;
       // Moved by relative offsets, which change no layout (a margin above
       // would merge with the one of the line before it).
       canvas.style.position = 'relative';
@@ -44,7 +44,7 @@ mergeInto(LibraryManager.library, {
       const r = canvas.getBoundingClientRect();
       const x = r.left + window.scrollX, y = r.top + window.scrollY;
       const onGrid = (v, round) => round(v / grid - 1e-6) * grid;
-      const left = onGrid(padLeft + (across - w / d) / 2, Math.round);
+      const left = onGrid(padLeft + (across - cssWidth) / 2, Math.round);
       canvas.style.left = `${left - x}px`;
       canvas.style.top = `${onGrid(y, Math.ceil) - y}px`;
     };
