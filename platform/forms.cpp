@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/printable.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -102,35 +103,15 @@ void TApplication::ShowException(const Exception& E) {
   Show(E.Message(), E.FileName, E.Detail);
 }
 
-namespace {
-// Text kept on one terminal line: line breaks become spaces, other control
-// bytes are written as \xHH so that none of them drives the terminal.
-std::string OneLine(const std::string& Text) {
-  std::string Line;
-  for (unsigned char C : Text) {
-    if (C == '\n' || C == '\r') {
-      Line += ' ';
-    } else if (C < 0x20 || C == 0x7f) {
-      char Hex[5];
-      std::snprintf(Hex, sizeof Hex, "\\x%02X", C);
-      Line += Hex;
-    } else {
-      Line += char(C);
-    }
-  }
-  return Line;
-}
-} // namespace
-
 void TApplication::Show(const std::string& Message, const std::string& FileName,
                         const std::string& Detail) {
   if (!WindowSystem || WindowSystem->ErrorsToStandardError()) {
-    std::string Line = OneLine(Title) + ": ";
+    std::string Line = Printable(Title, TControls::LineEndsAsSpaces) + ": ";
     if (!FileName.empty())
-      Line += OneLine(FileName) + ": ";
-    Line += OneLine(Message);
+      Line += Printable(FileName, TControls::LineEndsAsSpaces) + ": ";
+    Line += Printable(Message, TControls::LineEndsAsSpaces);
     if (!Detail.empty())
-      Line += " (" + OneLine(Detail) + ")";
+      Line += " (" + Printable(Detail, TControls::LineEndsAsSpaces) + ")";
     Line += "\n";
     std::fputs(Line.c_str(), stderr);
   }

@@ -1,5 +1,7 @@
 #include "platform/headless/headless.h"
 
+#include "platform/printable.h"
+
 #include <algorithm>
 
 bool THeadlessBackend::OpenWindow(TApplication& A, TForm& F, std::string&) {
@@ -25,10 +27,7 @@ void THeadlessBackend::PumpEvents(TApplication& A, std::int64_t Until) {
 }
 
 void THeadlessBackend::ShowError(const std::string&, const std::string& Message) {
-  std::string Line = Message;
-  std::replace(Line.begin(), Line.end(), '\n', ' ');
-  std::replace(Line.begin(), Line.end(), '\r', ' ');
-  Out << "error " << Line << '\n';
+  Out << "error " << Printable(Message, TControls::OnlyLineEndsAsSpaces) << '\n';
 }
 
 int THeadlessBackend::OpenErrorBox(const std::string& Title, const std::string& Message) {
