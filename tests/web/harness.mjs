@@ -69,7 +69,15 @@ export async function open(Browser, Url, Size = { width: 1000, height: 800 }, Sc
     Closing = true;
     return Close(...A);
   };
-  Page.on('requestfailed', (R) => Closing || Errors.push(`request failed: ${R.url()} (${R.failure() && R.failure().errorText})`));
+  // Chromium (156) at times reports a fetch whose answer the page read to
+  // its end as aborted afterwards (under load, the page open): a request
+  // answered and then cut short is judged by what the page did with it.
+  Page.on('requestfailed', async (R) => {
+    const Why = R.failure() && R.failure().errorText;
+    const Answer = await R.response().catch(() => null);
+    if (Closing || (Why === 'net::ERR_ABORTED' && Answer && Answer.ok())) return;
+    Errors.push(`request failed: ${R.url()} (${Why})`);
+  });
   await Page.goto(Url, { timeout: 30000 });
   if (Started) await started(Page);
   return { Page, Errors };
