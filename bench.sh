@@ -31,7 +31,7 @@ build/bench/out/tilewalk_bench --benchmark_repetitions=5 --benchmark_min_time=0.
 stop_xvfb
 [ "$status" -le 1 ] || exit "$status"
 bench/frame_cpu.sh build/bench/out --check || status=1
-bench/pacing.sh build/bench/out/tilewalk --check || status=1
+bench/pacing.sh build/bench/out/tilewalk-paced --check || status=1
 bench/process.sh build/bench/out --check || status=1
 bench/web.sh --check || status=1
 exit "$status"

@@ -1,6 +1,6 @@
 #include "app/level_play.h"
 
-#include "app/tiled.h"
+#include "app/levels/tiled.h"
 #include "game/game.h"
 #include "platform/errors.h"
 #include "platform/file_watch.h"

@@ -4,6 +4,7 @@
 // shows the same frames in the same order.
 #pragma once
 
+#include "app/replay_script.h"
 #include "platform/forms.h"
 
 #include <cstdint>

@@ -143,3 +143,28 @@ std::string Quoted(std::string_view S) {
   Q += '"';
   return Q;
 }
+
+TShiftState PressShift(TMouseButton Button, const TPressKeys& Keys) {
+  TShiftState S;
+  S.Include(Button == mbLeft ? ssLeft : Button == mbRight ? ssRight : ssMiddle);
+  if (Keys.Double)
+    S.Include(ssDouble);
+  if (Keys.Shift)
+    S.Include(ssShift);
+  if (Keys.Ctrl)
+    S.Include(ssCtrl);
+  if (Keys.Alt)
+    S.Include(ssAlt);
+  return S;
+}
+
+TWindowEvent PressEvent(TMouseButton Button, int X, int Y, const TPressKeys& Keys) {
+  return TWindowEvent{.Kind = TEventKind::Press,
+                      .Button = Button,
+                      .X = X,
+                      .Y = Y,
+                      .Double = Keys.Double,
+                      .Shift = Keys.Shift,
+                      .Ctrl = Keys.Ctrl,
+                      .Alt = Keys.Alt};
+}

@@ -22,6 +22,24 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// What a press line says besides its button and place.
+struct TPressKeys {
+  bool Double = false; // the second press of a double click
+  bool Shift = false;  // keys held down
+  bool Ctrl = false;
+  bool Alt = false;
+};
+// The Shift the game's handler is given for a press of Button with Keys:
+// the button itself, ssDouble for the second press of a double click, and
+// ssShift, ssCtrl, ssAlt for the keys held.
+TShiftState PressShift(TMouseButton Button, const TPressKeys& Keys);
+// The same with no key held.
+inline TShiftState PressShift(TMouseButton Button, bool Double) {
+  return PressShift(Button, TPressKeys{.Double = Double});
+}
+// The window system's press of Button with Keys at window client (X, Y).
+TWindowEvent PressEvent(TMouseButton Button, int X, int Y, const TPressKeys& Keys);
+
 // One script line.
 struct TScriptCommand {
   enum TKind { Nothing, Tick, Paint, Press, Shot, Close } Kind = Nothing;

@@ -1,9 +1,9 @@
 // tilewalk-level: shows what a level file holds, read exactly as the game
 // reads it, as the level looks on screen (row by row, top row first), and
 // on request draws the whole level as one picture.
-#include "app/level_check.h"
-#include "app/level_picture.h"
-#include "app/tiled.h"
+#include "app/levels/level_check.h"
+#include "app/levels/level_picture.h"
+#include "app/levels/tiled.h"
 #include "app/version.h"
 #include "engine/engn.h"
 #include "platform/errors.h"

@@ -8,6 +8,7 @@
 #include "platform/bmp.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "platform/stop_signals.h"
 
 #include <cerrno>
 #include <csignal>
@@ -22,8 +23,6 @@
 #include <system_error>
 #include <vector>
 
-#include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -57,30 +56,6 @@ public:
 
 // ---- Signals -------------------------------------------------------------------
 
-// The SIGTERM or SIGINT that asked the driver to stop, or 0.
-volatile std::sig_atomic_t StopSignal = 0;
-
-void OnStopSignal(int Signal) {
-  StopSignal = Signal;
-  // The driver stops at its next frame or script read; should it be stuck
-  // writing to a reader that never reads, the alarm ends it all the same.
-  ::alarm(2);
-}
-
-// Without SA_RESTART, so that a read of the script waiting on a pipe returns.
-// A signal the driver was started with ignored (a background job's SIGINT)
-// stays ignored.
-void CatchStopSignals() {
-  struct sigaction A {};
-  A.sa_handler = OnStopSignal;
-  sigemptyset(&A.sa_mask);
-  for (int Signal : {SIGTERM, SIGINT}) {
-    struct sigaction Old {};
-    if (::sigaction(Signal, nullptr, &Old) == 0 && Old.sa_handler != SIG_IGN)
-      ::sigaction(Signal, &A, nullptr);
-  }
-}
-
 // Raises TOutputError when standard output has failed a write.
 void CheckOutput() {
   if (!std::cout)
@@ -90,11 +65,12 @@ void CheckOutput() {
 // After a stop signal: the frame lines so far go out, then the driver ends by
 // that signal, as it would have without them.
 void StopIfSignalled() {
-  if (StopSignal == 0)
+  int Signal = StopSignalCaught();
+  if (Signal == 0)
     return;
   std::cout.flush();
-  std::signal(StopSignal, SIG_DFL);
-  std::raise(StopSignal);
+  std::signal(Signal, SIG_DFL);
+  std::raise(Signal);
 }
 
 std::optional<TOptions> ParseOptions(int Argc, char** Argv) {
@@ -144,7 +120,7 @@ void WriteShot(const TBitmap& Surface, const std::string& File) {
 // The script, read from a file descriptor one line at a time.
 class TScript {
 public:
-  explicit TScript(int Fd) : Fd(Fd) {}
+  explicit TScript(TReadFile& File) : File(File) {}
 
   // Reads the next line without its line end into Line; false at the end of
   // the script. Raises TDriverError as soon as a line passes MaxScriptLine bytes,
@@ -177,33 +153,24 @@ private:
   // Refills the buffer; false at the end of the script.
   bool Fill() {
     // About to wait for a writer: the lines run so far go out first.
-#ifdef __EMSCRIPTEN__
-    // Emscripten's poll fails on the descriptors of Node's files: the lines
-    // go out before every read instead.
-    std::cout.flush();
-    CheckOutput();
-#else
-    pollfd P{Fd, POLLIN, 0};
-    if (::poll(&P, 1, 0) == 0) {
+    if (File.WouldWait()) {
       std::cout.flush();
       CheckOutput();
     }
-#endif
-    while (true) {
-      StopIfSignalled();
-      ssize_t Got = ::read(Fd, Buf, sizeof Buf);
-      StopIfSignalled(); // the signal wins over what the read brought
-      if (Got < 0 && errno == EINTR)
-        continue;
-      if (Got < 0)
-        throw TDriverError("cannot read the script: " + SystemErrorText(errno));
-      Pos = 0;
-      End = std::size_t(Got);
-      return Got > 0;
+    StopIfSignalled();
+    std::size_t Got;
+    try {
+      Got = File.Read(std::span(reinterpret_cast<std::uint8_t*>(Buf), sizeof Buf), StopIfSignalled);
+    } catch (const EFileError& E) {
+      throw TDriverError("cannot read the script: " + ToolReason(E));
     }
+    StopIfSignalled(); // the signal wins over what the read brought
+    Pos = 0;
+    End = Got;
+    return Got > 0;
   }
 
-  int Fd;
+  TReadFile& File;
   char Buf[1 << 16];
   std::size_t Pos = 0, End = 0;
 };
@@ -223,7 +190,7 @@ public:
     case TScriptCommand::Paint:
       return Repeat(C.Kind == TScriptCommand::Tick, C.Count);
     case TScriptCommand::Press:
-      Window.Press(C.Button, C.X, C.Y, C.Keys);
+      Window.Press(PressEvent(C.Button, C.X, C.Y, C.Keys));
       return true;
     case TScriptCommand::Shot:
       WriteShot(Window.Form()->Surface, Against(StartDir, C.ShotFile));
@@ -260,21 +227,17 @@ private:
   std::string Line; // the output line, reused
 };
 
-// Opens the script, or takes standard input for none; -1 after its message.
-int OpenScript(const TOptions& O, const fs::path& StartDir) {
+// Opens the script, or takes standard input for none; nullopt after its message.
+std::optional<TReadFile> OpenScript(const TOptions& O, const fs::path& StartDir) {
   if (O.Script.empty() || O.Script == "-")
-    return STDIN_FILENO;
+    return TReadFile::StandardInput();
   std::string Path = Against(StartDir, O.Script);
-  int Fd = OpenForReading(Path);
-  struct stat St {};
-  int Err = Fd < 0 ? errno : ::fstat(Fd, &St) != 0 ? errno : S_ISDIR(St.st_mode) ? EISDIR : 0;
-  if (Err == 0)
-    return Fd;
-  if (Fd >= 0)
-    ::close(Fd);
-  std::cerr << "tilewalk-replay: cannot open " << Quoted(Path) << ": " << SystemErrorText(Err)
-            << '\n';
-  return -1;
+  try {
+    return TReadFile(Path, TReadable::AnyButFolder);
+  } catch (const EFileError& E) {
+    std::cerr << "tilewalk-replay: cannot open " << Quoted(Path) << ": " << ToolReason(E) << '\n';
+    return std::nullopt;
+  }
 }
 
 // Runs the script against the started game; the exit status.
@@ -341,10 +304,10 @@ int main(int Argc, char** Argv) {
     std::cerr << "tilewalk-replay: cannot read the current directory: " << Ec.message() << '\n';
     return StatusUsage;
   }
-  TFileHandle ScriptFile(OpenScript(*O, StartDir));
-  if (ScriptFile.Get() < 0)
+  std::optional<TReadFile> ScriptFile = OpenScript(*O, StartDir);
+  if (!ScriptFile)
     return StatusUsage;
-  TScript Script(ScriptFile.Get());
+  TScript Script(*ScriptFile);
   std::string Dir = O->Dir.empty() ? StartDir.string() : Against(StartDir, O->Dir);
   if (::chdir(Dir.c_str()) != 0) {
     std::cerr << "tilewalk-replay: cannot enter " << Quoted(Dir) << ": " << SystemErrorText(errno)

@@ -97,7 +97,7 @@ void CheckScreen() {
 void OpenOurs() {
   Sdl = MakeSdlBackend();
   std::string Why;
-  if (!Sdl->OpenWindow(Application, *MainForm, Why))
+  if (!Sdl->OpenWindow(*MainForm, Why))
     Fail("cannot open our window: " + Why);
 }
 

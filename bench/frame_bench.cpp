@@ -77,7 +77,7 @@ void PeerAdvanceFrame(bool Present) {
 void OpenWindows() {
   Sdl = MakeSdlBackend();
   std::string Why;
-  if (!Sdl->OpenWindow(Application, *MainForm, Why))
+  if (!Sdl->OpenWindow(*MainForm, Why))
     Fail("cannot open our window (the benchmarks need an X server): " + Why);
   PeerWindow = SDL_CreateWindow("peer", MainForm->Left + MainForm->Width + 8, MainForm->Top,
                                 MainForm->Width, MainForm->Height, SDL_WINDOW_BORDERLESS);

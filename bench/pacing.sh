@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Frame pacing of a desktop backend: runs the real game under Xvfb until it has
+# Frame pacing of a desktop backend: runs the game under Xvfb until it has
 # logged 301 ticks (TILEWALK_TICK_LOG, one tick time in microseconds a line),
 # closes it with SIGTERM and prints, as rows of the benchmark table, the mean
 # tick interval, the median and 99th-percentile deviation of the intervals
 # from 33 ms, and the drift of the last tick from a clock of exact 33 ms ticks.
 #   bench/pacing.sh PROGRAM [--check]
-# PROGRAM is the tilewalk program beside its bundled data: the SDL2 build,
-# or the Windows build's tilewalk.exe, which runs under Wine in the prefix
-# beside its folder. With --check the exit status is non-zero when a target
+# PROGRAM is tilewalk-paced beside its bundled data (the players' game on its
+# window system wrapped to log its ticks: bench/tick_log.h): the SDL2 build,
+# or the Windows build's tilewalk-paced.exe, which runs under Wine in the
+# prefix beside its folder. With --check the exit status is non-zero when a target
 # is missed.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb.sh"

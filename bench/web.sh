@@ -16,4 +16,4 @@ mkdir -p build
     cmake --preset bench >/dev/null &&
     cmake --build --preset bench --target web_peer bundled_data
 } >"$log" 2>&1 || { cat "$log"; exit 2; }
-exec node bench/web_bench.mjs build/web/site build/bench/out/web_peer "$@"
+exec node bench/web_bench.mjs build/web/test-site build/bench/out/web_peer "$@"

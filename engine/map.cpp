@@ -28,17 +28,17 @@ void InitMap(TMap& M, int Cols, int Rows) {
 namespace {
 // LoadMap's work; LoadMap adds the file's name to its errors.
 void ReadMapFile(TMap& M, const std::string& FileName) {
-  // Others may read the level meanwhile but not write it (OpenStream).
-  int Error = 0;
-  TFileHandle File(OpenStream(SystemPath(FileName), Error));
-  if (File.Get() < 0)
-    throw StreamError(Error);
-  auto Buffer = OutOfResourcesOnFailure(
-      [] { return std::make_unique_for_overwrite<std::uint8_t[]>(LevelBlockSize); });
-  TLevelText T(File.Get(), std::span(Buffer.get(), LevelBlockSize));
-  ReadLevel(M, T);
-  if (int Error = CloseStream(File.Release()))
-    throw StreamError(Error);
+  try {
+    // Others may read the level meanwhile but not write it (TReadFile).
+    TReadFile File(SystemPath(FileName));
+    auto Buffer = OutOfResourcesOnFailure(
+        [] { return std::make_unique_for_overwrite<std::uint8_t[]>(LevelBlockSize); });
+    TLevelText T(File, std::span(Buffer.get(), LevelBlockSize));
+    ReadLevel(M, T);
+    File.Close();
+  } catch (const EFileError& E) {
+    throw StreamError(E);
+  }
 }
 } // namespace
 

@@ -110,8 +110,8 @@ void CheckLevelSize(std::int32_t Cols, std::int32_t Rows) {
 
 } // namespace
 
-TLevelText::TLevelText(int Fd, std::span<std::uint8_t> Buffer)
-    : Pos(Buffer.data()), End(Buffer.data()), Fd(Fd), Buffer(Buffer) {}
+TLevelText::TLevelText(TReadFile& File, std::span<std::uint8_t> Buffer)
+    : Pos(Buffer.data()), End(Buffer.data()), File(&File), Buffer(Buffer) {}
 
 TLevelText::TLevelText(std::span<const std::uint8_t> Bytes, std::size_t Block)
     : Pos(Bytes.data()), End(Bytes.data()), Rest(Bytes), Block(std::max<std::size_t>(Block, 1)) {}
@@ -121,12 +121,8 @@ bool TLevelText::Fill() {
   if (Ended)
     return false;
   std::size_t N = 0;
-  if (Fd >= 0) {
-    int Error = 0;
-    long long Got = ReadStream(Fd, Buffer.data(), Buffer.size(), Error);
-    if (Got < 0)
-      throw StreamError(Error);
-    N = std::size_t(Got);
+  if (File) {
+    N = File->Read(Buffer);
     Pos = Buffer.data();
   } else {
     N = std::min(Block, Rest.size());

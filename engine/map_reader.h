@@ -7,6 +7,7 @@
 
 #include "engine/engn.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,8 +30,8 @@ constexpr int BadNumberError = 106;
 // fault raises EInOutError where it is found.
 class TLevelText {
 public:
-  // Reads the open file Fd through Buffer; the caller keeps and closes Fd.
-  TLevelText(int Fd, std::span<std::uint8_t> Buffer);
+  // Reads the open File through Buffer; the caller keeps and closes File.
+  TLevelText(TReadFile& File, std::span<std::uint8_t> Buffer);
   // Reads Bytes, handed out Block bytes at a time (small blocks let tests
   // cross every block boundary).
   explicit TLevelText(std::span<const std::uint8_t> Bytes,
@@ -38,10 +39,10 @@ public:
 
   // Skips separators and reads one number; 0 when the text ends first. A
   // malformed number raises error 106, its run consumed; a failed read raises
-  // StreamError (platform/files.h).
+  // EFileError (platform/files.h).
   std::int32_t ReadNumber();
   // Consumes bytes up to and including the next LF, or to the end of the
-  // text. A failed read raises StreamError (platform/files.h).
+  // text. A failed read raises EFileError (platform/files.h).
   void SkipLine();
 
 private:
@@ -50,7 +51,7 @@ private:
   const std::uint8_t* Pos = nullptr;  // next unread byte of the current block
   const std::uint8_t* End = nullptr;  // end of the current block
   bool Ended = false;                 // no further block: end of data, byte 26 or an error
-  int Fd = -1;                        // the file, or -1 for bytes in memory
+  TReadFile* File = nullptr;          // the file, or none for bytes in memory
   std::span<std::uint8_t> Buffer;     // the file's block buffer
   std::span<const std::uint8_t> Rest; // bytes in memory not yet handed out
   std::size_t Block = 0;              // block size for bytes in memory

@@ -5,7 +5,7 @@
 // readers see the same bytes.
 #pragma once
 
-#include "app/tiled.h"
+#include "app/levels/tiled.h"
 
 #include <cstddef>
 #include <filesystem>

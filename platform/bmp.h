@@ -2,6 +2,9 @@
 // every size, offset and index is checked before it is used.
 #pragma once
 
+#include "platform/graphics.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -33,7 +36,7 @@
 //   pixel data offset past the end             -> EReadError
 //   RLE picture larger than its compressed
 //     bytes can plausibly cover (RleCoverage,
-//     graphics.h)                              -> EInvalidGraphic
+//     below)                                   -> EInvalidGraphic
 //   uncompressed pixel data cut short          -> EReadError
 //
 // Tolerated, because real writers produce them: a file size, image size,
@@ -48,6 +51,26 @@
 // ends without an end-of-bitmap code ends the picture where it stops (as
 // Windows shows a cut RLE file). Pixels the codes never set take the colour
 // of palette index 0, which is what a zeroed Windows DIB holds for them.
+
+// ---- Limits -----------------------------------------------------------------
+
+// The most bytes read of a picture file: the largest pixel data (32 bits a
+// pixel) and room for headers and a colour table. Only this much of a
+// longer file is read; the decoder finds what is then missing.
+constexpr std::size_t MaxPictureFileBytes =
+    std::size_t(MaxImagePixels) * 4 + (std::size_t(1) << 20);
+
+// An RLE picture may not claim more pixels than its compressed bytes can
+// plausibly cover: each 2-byte code sets a run of at most 255 pixels or ends
+// a row, plus RleFreePixels for small pictures. Delta and end-of-bitmap
+// codes can leave more unset, but a picture made mostly of them is not worth
+// the memory: a 100-byte file never gets a 16 MiB picture allocated.
+constexpr std::int64_t RleFreePixels = std::int64_t(1) << 16;
+constexpr std::int64_t RleCoverage(std::int64_t CodeBytes, std::int64_t Width) {
+  return RleFreePixels + (CodeBytes / 2 + 1) * (Width > 255 ? Width : 255);
+}
+
+// ---- Decoding and encoding ------------------------------------------------------
 
 // A decoded picture: Width x Height pixels, 0x00RRGGBB, rows top to bottom.
 struct TDecodedBmp {

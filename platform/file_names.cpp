@@ -9,23 +9,6 @@ std::string ProgramFile(const std::string& Name) {
   return ProgramFolder() + SystemPath(Name);
 }
 
-std::string Printable(std::string_view Text) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string Out;
-  Out.reserve(Text.size());
-  for (char C : Text) {
-    unsigned char U = static_cast<unsigned char>(C);
-    if (U < 0x20 || U == 0x7F) {
-      Out += "\\x";
-      Out += Hex[U >> 4];
-      Out += Hex[U & 15];
-    } else {
-      Out += C;
-    }
-  }
-  return Out;
-}
-
 void CannotOpen(const std::string& Name, const std::string& Reason) {
   throw EFOpenError("Cannot open file \"" + Printable(ExpandFileName(Name)) + "\". " + Reason,
                     Reason);
@@ -33,4 +16,26 @@ void CannotOpen(const std::string& Name, const std::string& Reason) {
 
 void CannotOpen(const std::string& Name, int Err) {
   CannotOpen(Name, SystemErrorText(Err));
+}
+
+EInOutError StreamError(const EFileError& E) {
+  switch (E.Fault) {
+  case TFileFault::Missing:
+    return EInOutError(2, "File not found");
+  case TFileFault::MissingFolder:
+    return EInOutError(3, "Invalid filename");
+  case TFileFault::TooManyOpen:
+    return EInOutError(4, "Too many open files");
+  case TFileFault::Denied:
+  case TFileFault::Folder:
+  case TFileFault::Device:
+    return EInOutError(5, "File access denied");
+  case TFileFault::Other:
+    break;
+  }
+  // The number alone, as the game's rules show it; the system's words go
+  // with it to standard error.
+  EInOutError Error(E.Code, "I/O error " + std::to_string(E.Code));
+  Error.Detail = E.Message();
+  return Error;
 }

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,49 +107,25 @@ TFileHandle::~TFileHandle() {
     ::close(Fd);
 }
 
-int OpenForReading(const std::string& Path) {
-  int Fd;
-  do
-    Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  while (Fd < 0 && errno == EINTR);
-  if (Fd < 0)
-    return -1;
-  int Flags = ::fcntl(Fd, F_GETFL);
-  if (Flags < 0 || ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0) {
-    int Errno = errno;
-    ::close(Fd);
-    errno = Errno;
-    return -1;
-  }
-  return Fd;
-}
-
 TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit) {
-  TFileHandle F(OpenForReading(SystemPath(Name)));
-  if (F.Get() < 0)
-    CannotOpen(Name, errno);
-  struct stat St {};
-  if (::fstat(F.Get(), &St) != 0)
-    CannotOpen(Name, errno);
-  if (S_ISDIR(St.st_mode))
-    CannotOpen(Name, EISDIR);
-  // A device could feed bytes for ever (the zero device) or take them from
-  // someone else (a terminal): no picture comes from one.
-  if (!S_ISREG(St.st_mode) && !S_ISFIFO(St.st_mode))
-    CannotOpen(Name, "Not a regular file");
+  std::optional<TReadFile> F;
+  try {
+    F.emplace(SystemPath(Name));
+  } catch (const EFileError& E) {
+    CannotOpen(Name, E.Message());
+  }
   // A regular file is read in one piece of its own size; anything else
   // (a pipe) grows its buffer as bytes come, up to the same bound.
-  std::size_t Capacity = S_ISREG(St.st_mode)
-                             ? std::min<std::size_t>(std::size_t(St.st_size) + 1, Limit)
-                             : std::size_t(1) << 16;
+  long long Size = F->Size();
+  std::size_t Capacity =
+      Size >= 0 ? std::size_t(std::min<unsigned long long>((unsigned long long)Size + 1, Limit))
+                : std::size_t(1) << 16;
   return ReadGrowing(Capacity, Limit, [&](std::uint8_t* Into, std::size_t Count) {
-    ssize_t Got;
-    do
-      Got = ::read(F.Get(), Into, Count);
-    while (Got < 0 && errno == EINTR);
-    if (Got < 0)
+    try {
+      return F->Read(std::span(Into, Count));
+    } catch (const EFileError&) {
       throw EReadError();
-    return std::size_t(Got);
+    }
   });
 }
 
@@ -291,73 +269,130 @@ bool WriteFully(int Fd, std::string_view Bytes) {
   return Err == 0;
 }
 
-// ---- Streams -------------------------------------------------------------------
+// ---- Reading a file ------------------------------------------------------------
 
 namespace {
 
 // True when the folder that would hold Path exists: a missing file there is
-// "File not found", a missing folder on the way "Invalid filename".
+// missing itself, a missing folder on the way makes the name invalid.
 bool ParentFolderExists(const std::string& Path) {
   std::string::size_type Slash = Path.find_last_of('/');
   return FolderExists(Slash == std::string::npos ? "."
                                                  : Path.substr(0, std::max<std::size_t>(Slash, 1)));
 }
 
-} // namespace
-
-int OpenStream(const std::string& Path, int& Error) {
-  TFileHandle File(OpenForReading(Path));
-  if (File.Get() < 0) {
-    // The system says ENOENT for a missing folder on the way too.
-    Error = errno == ENOENT && !ParentFolderExists(Path) ? ENOTDIR : errno;
-    return -1;
-  }
-  struct stat St {};
-  if (::fstat(File.Get(), &St) != 0) {
-    Error = errno;
-    return -1;
-  }
-  // A folder opens, and a device could feed bytes forever.
-  if (S_ISDIR(St.st_mode) || (!S_ISREG(St.st_mode) && !S_ISFIFO(St.st_mode))) {
-    Error = S_ISDIR(St.st_mode) ? EISDIR : EACCES;
-    return -1;
-  }
-  return File.Release();
-}
-
-long long ReadStream(int Fd, std::uint8_t* Into, std::size_t Count, int& Error) {
-  ssize_t Got;
-  do
-    Got = ::read(Fd, Into, Count);
-  while (Got < 0 && errno == EINTR);
-  if (Got < 0)
-    Error = errno;
-  return Got;
-}
-
-int CloseStream(int Fd) {
-  return ::close(Fd) != 0 && errno != EINTR ? errno : 0;
-}
-
-EInOutError StreamError(int Error) {
-  switch (Error) {
+TFileFault FaultOf(int Errno) {
+  switch (Errno) {
   case ENOENT:
-    return EInOutError(2, "File not found");
+    return TFileFault::Missing;
   case ENOTDIR:
-    return EInOutError(3, "Invalid filename");
+    return TFileFault::MissingFolder;
   case EMFILE:
   case ENFILE:
-    return EInOutError(4, "Too many open files");
+    return TFileFault::TooManyOpen;
   case EACCES:
   case EPERM:
+    return TFileFault::Denied;
   case EISDIR:
-    return EInOutError(5, "File access denied");
-  default: {
-    // The number alone, as the game's rules show it; the system's words
-    // go with it to standard error.
-    EInOutError E(Error, "I/O error " + std::to_string(Error));
-    E.Detail = SystemErrorText(Error);
-    return E;
+    return TFileFault::Folder;
+  default:
+    return TFileFault::Other;
   }
+}
+
+[[noreturn]] void Fail(int Errno) {
+  throw EFileError(FaultOf(Errno), Errno, SystemErrorText(Errno));
+}
+
+// The failure to open Path: the system says ENOENT for a missing folder on
+// the way too.
+[[noreturn]] void FailToOpen(const std::string& Path, int Errno) {
+  if (Errno == ENOENT && !ParentFolderExists(Path))
+    throw EFileError(TFileFault::MissingFolder, Errno, SystemErrorText(Errno));
+  Fail(Errno);
+}
+
+} // namespace
+
+TReadFile::TReadFile(const std::string& Path, TReadable What) : Handle(-1), Owned(true) {
+  int Fd;
+  do
+    Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  while (Fd < 0 && errno == EINTR);
+  if (Fd < 0)
+    FailToOpen(Path, errno);
+  TFileHandle File(Fd);
+  struct stat St {};
+  if (::fstat(Fd, &St) != 0)
+    Fail(errno);
+  // A folder opens; a device could feed bytes for ever (the zero device) or
+  // take them from someone else (a terminal).
+  if (S_ISDIR(St.st_mode))
+    Fail(EISDIR);
+  if ((What == TReadable::Streams && !S_ISREG(St.st_mode) && !S_ISFIFO(St.st_mode)) ||
+      (What == TReadable::RegularNoWait && !S_ISREG(St.st_mode)))
+    throw EFileError(TFileFault::Device, EACCES, "Not a regular file");
+  if (What == TReadable::RegularNoWait) {
+    Handle = File.Release();
+    return;
   }
+  int Flags = ::fcntl(Fd, F_GETFL);
+  if (Flags < 0 || ::fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0)
+    Fail(errno);
+  Handle = File.Release();
+}
+
+TReadFile TReadFile::StandardInput() {
+  return TReadFile(STDIN_FILENO, false);
+}
+
+TReadFile::TReadFile(TReadFile&& Other) noexcept
+    : Handle(std::exchange(Other.Handle, -1)), Owned(Other.Owned) {}
+
+TReadFile::~TReadFile() {
+  if (Owned && Handle >= 0)
+    ::close(int(Handle));
+}
+
+std::size_t TReadFile::Read(std::span<std::uint8_t> Into, void (*OnSignal)()) {
+  for (;;) {
+    ssize_t Got = ::read(int(Handle), Into.data(), Into.size());
+    if (Got >= 0)
+      return std::size_t(Got);
+    if (errno != EINTR)
+      Fail(errno);
+    if (OnSignal)
+      OnSignal();
+  }
+}
+
+bool TReadFile::WouldWait() const {
+#ifdef __EMSCRIPTEN__
+  return true;
+#else
+  pollfd P{int(Handle), POLLIN, 0};
+  return ::poll(&P, 1, 0) == 0;
+#endif
+}
+
+long long TReadFile::Size() const {
+  struct stat St {};
+  return ::fstat(int(Handle), &St) == 0 && S_ISREG(St.st_mode) ? (long long)St.st_size : -1;
+}
+
+std::string TReadFile::Identity() const {
+  struct stat St {};
+  if (::fstat(int(Handle), &St) != 0)
+    Fail(errno);
+  return std::to_string(St.st_dev) + ":" + std::to_string(St.st_ino);
+}
+
+void TReadFile::Close() {
+  int Fd = int(std::exchange(Handle, -1));
+  if (Owned && ::close(Fd) != 0 && errno != EINTR)
+    Fail(errno);
+}
+
+std::string ToolReason(const EFileError& E) {
+  return SystemErrorText(E.Code);
 }

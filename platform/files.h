@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/errors.h"
+#include "platform/printable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,11 +46,7 @@ std::string ExpandFileName(const std::string& Name);
 // The system's reason text for errno value ErrorNumber.
 std::string SystemErrorText(int ErrorNumber);
 
-// Text fit for a message line: each control byte (ESC, NUL, a line end, ...)
-// is shown as \xHH; every other byte stays as it is.
-std::string Printable(std::string_view Text);
-
-// ---- Whole files -------------------------------------------------------------
+// ---- Descriptors ----------------------------------------------------------------
 
 // Owns an open file descriptor (-1 for none) and closes it on the way out.
 class TFileHandle {
@@ -66,37 +63,91 @@ private:
   int Fd;
 };
 
-// Opens Path, taken as it is spelt, for reading, without waiting for a
-// pipe's writer and without making a terminal the controlling one; reads
-// then block as usual. Other programs may read the file meanwhile but not
-// write it (Windows). -1, with errno set, when it cannot be opened.
-int OpenForReading(const std::string& Path);
-
-// ---- Streams: the level file ---------------------------------------------------
+// ---- Reading a file ------------------------------------------------------------
 //
-// Their errors are the system's own numbers: errno values on POSIX, the
-// codes Windows reports (GetLastError) on Windows.
+// The one reader of the level, the pictures, the replay's script and the
+// Tiled maps' tilesets. Its errors carry the system's own number:
+// an errno value on POSIX, the code Windows reports (GetLastError) on
+// Windows.
 
-// Opens the file Path, taken as it is spelt, to be read as a stream: other
-// programs may read it meanwhile but not write it. Only a regular file or a
-// pipe is a stream; a folder or a device is refused as access denied. The
-// file descriptor, or -1 with the system's error number in Error.
-int OpenStream(const std::string& Path, int& Error);
+// Why a file could not be opened, read or closed.
+enum class TFileFault {
+  Missing,       // no such file
+  MissingFolder, // a folder on the way is missing, or is no folder
+  TooManyOpen,   // the process or the system has no file left to open
+  Denied,        // the system refuses the access
+  Folder,        // a folder, not a file
+  Device,        // no file that holds data: a device (a terminal, the zero device), which
+                 // could feed bytes for ever, or a pipe where only regular files are read
+  Other,         // anything else: its number says what
+};
 
-// Reads at most Count bytes of the stream Fd into Into: how many (0 at its
-// end), or -1 with the system's error number in Error.
-long long ReadStream(int Fd, std::uint8_t* Into, std::size_t Count, int& Error);
+// A failure of the system on a file: its kind, the system's number, and as
+// the message the system's words for it ("Not a regular file" for a
+// device). Every caller words its own error from it.
+class EFileError : public Exception {
+public:
+  EFileError(TFileFault Fault, int Code, const std::string& Reason)
+      : Exception(Reason), Fault(Fault), Code(Code) {}
+  TFileFault Fault;
+  int Code;
+};
 
-// Closes the stream Fd: 0, or the system's error number.
-int CloseStream(int Fd);
+// What a TReadFile opens.
+enum class TReadable {
+  Streams,       // a regular file or a pipe: a folder or a device is refused
+  AnyButFolder,  // anything but a folder (POSIX; on Windows, Streams)
+  RegularNoWait, // a regular file alone, whose reads never wait: one that would
+                 // (/proc/kmsg) fails instead
+};
 
-// The input/output error for the system's error number Error of a stream:
-// 2 "File not found", 3 "Invalid filename" (a folder on the way is missing),
-// 4 "Too many open files" and 5 "File access denied" for the causes they
-// stand for; any other keeps its number, with the message "I/O error
-// <number>" and the system's reason in words as its Detail (40: "I/O error
-// 40", "Too many levels of symbolic links").
-EInOutError StreamError(int Error);
+// A file open for reading, closed on the way out. It is opened without
+// waiting for a pipe's writer and without making a terminal the controlling
+// one, and reads then wait as usual; other programs may read it meanwhile
+// but not write it (Windows).
+class TReadFile {
+public:
+  // Opens Path, taken as it is spelt. Raises EFileError.
+  explicit TReadFile(const std::string& Path, TReadable What = TReadable::Streams);
+  // Standard input, read as it is and never closed.
+  static TReadFile StandardInput();
+  TReadFile(TReadFile&& Other) noexcept;
+  TReadFile& operator=(TReadFile&&) = delete;
+  ~TReadFile();
+
+  // Reads at most Into.size() bytes: how many, 0 at the end. A signal that
+  // interrupts the wait runs OnSignal, when given, and the read goes on (a
+  // pipe whose writer has gone has simply ended). Raises EFileError.
+  std::size_t Read(std::span<std::uint8_t> Into, void (*OnSignal)() = nullptr);
+  // True when a read could wait for bytes: a pipe or a terminal with none
+  // waiting (always, under Emscripten, whose poll fails on Node's files).
+  bool WouldWait() const;
+  // The size of a regular file; -1 for a pipe or a device.
+  long long Size() const;
+  // The file itself, the same whatever name opened it (its device and inode;
+  // on Windows its volume and file index). Raises EFileError.
+  std::string Identity() const;
+  // Closes the file; raises EFileError when the system reports a failure.
+  void Close();
+
+private:
+  explicit TReadFile(std::intptr_t Handle, bool Owned) : Handle(Handle), Owned(Owned) {}
+  std::intptr_t Handle; // a descriptor (POSIX) or a HANDLE (Windows); -1 once closed
+  bool Owned;           // closed by us (not standard input)
+};
+
+// The input/output error of the level file for E: 2 "File not found", 3
+// "Invalid filename" (a folder on the way is missing), 4 "Too many open
+// files" and 5 "File access denied" (a folder and a device too) for the
+// causes they stand for; any other keeps its number, with the message "I/O
+// error <number>" and the system's words as its Detail (40: "I/O error 40",
+// "Too many levels of symbolic links").
+EInOutError StreamError(const EFileError& E);
+
+// The reason the command-line tools print for E: the C library's words for
+// the errno value it stands for, the same on every system ("No such file or
+// directory", "Is a directory").
+std::string ToolReason(const EFileError& E);
 
 // A file's bytes, read without first zeroing the buffer they land in.
 struct TFileBytes {

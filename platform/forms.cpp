@@ -2,10 +2,10 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/printable.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 TApplication Application;
 
@@ -16,19 +16,25 @@ void TApplication::Initialize(std::unique_ptr<TBackend> System) {
 }
 
 int TApplication::Run() {
-  if (StartFailed || !MainForm || !WindowSystem)
+  if (!WindowSystem)
     return 1;
+  if (StartFailed || !MainForm) {
+    if (WindowSystem->HostRunsLoop())
+      return 1; // its host shows the boxes for as long as it runs
+    // Nothing runs: the boxes of the failed start are all there is.
+    while (!Boxes.empty())
+      LookAtBoxes(TTimerSchedule::NoDeadline);
+    WindowSystem->CloseWindow();
+    return 1;
+  }
   std::string Why;
-  if (!WindowSystem->OpenWindow(*this, *MainForm, Why)) {
+  if (!WindowSystem->OpenWindow(*MainForm, Why)) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", Title.c_str(), Why.c_str());
     return 1;
   }
   WindowOpen = true;
-  ShownAt = WindowSystem->NowUs();
-  if (const char* Log = std::getenv("TILEWALK_TICK_LOG"); Log && *Log)
-    TickLog.reset(std::fopen(Log, "ab")); // binary: the same bytes on Windows
   Schedule.Clear();
-  Schedule.Sync(MainForm->Timers, ShownAt);
+  Schedule.Sync(MainForm->Timers, WindowSystem->NowUs());
   RequestPaint(); // the first show
   if (WindowSystem->HostRunsLoop()) {
     Step();
@@ -36,18 +42,36 @@ int TApplication::Run() {
   }
   while (!Terminated)
     Step();
-  WindowOpen = false;
-  WindowSystem->CloseWindow();
+  if (WindowOpen) // terminated before the first pass
+    End();
   return 0;
 }
 
 int TApplication::Step() {
   if (!WindowOpen || Terminated)
     return 0;
+  const int Ticks = Pass();
+  if (Terminated)
+    End();
+  return Ticks;
+}
+
+void TApplication::End() {
+  WindowOpen = false;
+  Boxes.clear();
+  WindowSystem->CloseWindow(); // and the boxes still up
+}
+
+int TApplication::Pass() {
   TForm& F = *MainForm;
+  LookAtBoxes(0);
   std::int64_t Now = WindowSystem->NowUs();
   Schedule.Sync(F.Timers, Now);
-  WindowSystem->PumpEvents(*this, NeedPaint ? Now : Schedule.NextDeadline());
+  // The first event may be waited for; those that came with it are not.
+  std::int64_t Until = NeedPaint ? Now : Schedule.NextDeadline();
+  for (TWindowEvent E = WindowSystem->NextEvent(Until);
+       E.Kind != TEventKind::Nothing && !Terminated; E = WindowSystem->NextEvent(0))
+    Deliver(E);
   if (Terminated)
     return 0;
   if (NeedPaint) {
@@ -61,11 +85,33 @@ int TApplication::Step() {
     TTimer* T = Schedule.TakeDue(Now);
     if (!T)
       break;
-    LogTick(Now);
     TickTimer(*T);
     ++Ticks;
   }
   return Ticks;
+}
+
+void TApplication::Deliver(const TWindowEvent& E) {
+  switch (E.Kind) {
+  case TEventKind::Press:
+    MouseDown(E);
+    break;
+  case TEventKind::Close:
+    CloseMainForm();
+    break;
+  case TEventKind::Repaint:
+    RequestPaint();
+    break;
+  case TEventKind::Stop:
+    CloseMainForm();
+    Terminate();
+    break;
+  case TEventKind::BoxGone:
+    LookAtBoxes(0);
+    break;
+  case TEventKind::Nothing:
+    break;
+  }
 }
 
 std::int64_t TApplication::NextDeadline() {
@@ -73,13 +119,6 @@ std::int64_t TApplication::NextDeadline() {
     return TTimerSchedule::NoDeadline;
   Schedule.Sync(MainForm->Timers, WindowSystem->NowUs());
   return Schedule.NextDeadline();
-}
-
-void TApplication::LogTick(std::int64_t NowUs) {
-  if (!TickLog)
-    return;
-  std::fprintf(TickLog.get(), "%lld\n", static_cast<long long>(NowUs - ShownAt));
-  std::fflush(TickLog.get());
 }
 
 void TApplication::Present(TForm& F) {
@@ -102,66 +141,36 @@ void TApplication::ShowException(const Exception& E) {
   Show(E.Message(), E.FileName, E.Detail);
 }
 
-namespace {
-// Text kept on one terminal line: line breaks become spaces, other control
-// bytes are written as \xHH so that none of them drives the terminal.
-std::string OneLine(const std::string& Text) {
-  std::string Line;
-  for (unsigned char C : Text) {
-    if (C == '\n' || C == '\r') {
-      Line += ' ';
-    } else if (C < 0x20 || C == 0x7f) {
-      char Hex[5];
-      std::snprintf(Hex, sizeof Hex, "\\x%02X", C);
-      Line += Hex;
-    } else {
-      Line += char(C);
-    }
-  }
-  return Line;
-}
-} // namespace
-
 void TApplication::Show(const std::string& Message, const std::string& FileName,
                         const std::string& Detail) {
   if (!WindowSystem || WindowSystem->ErrorsToStandardError()) {
-    std::string Line = OneLine(Title) + ": ";
+    std::string Line = Printable(Title, TControls::LineEndsAsSpaces) + ": ";
     if (!FileName.empty())
-      Line += OneLine(FileName) + ": ";
-    Line += OneLine(Message);
+      Line += Printable(FileName, TControls::LineEndsAsSpaces) + ": ";
+    Line += Printable(Message, TControls::LineEndsAsSpaces);
     if (!Detail.empty())
-      Line += " (" + OneLine(Detail) + ")";
+      Line += " (" + Printable(Detail, TControls::LineEndsAsSpaces) + ")";
     Line += "\n";
     std::fputs(Line.c_str(), stderr);
   }
   if (WindowSystem)
-    ShowBox(Message);
+    OpenBox(Message);
 }
 
-void TApplication::ShowBox(const std::string& Message) {
-  // Each box nests a loop; frames failing with ever new messages must not
-  // nest without end: past a few boxes, a message goes to standard error only.
-  constexpr int MaxBoxes = 8;
-  if (BoxesUp >= MaxBoxes)
+void TApplication::OpenBox(const std::string& Message) {
+  if (int(Boxes.size()) >= MaxBoxes)
     return;
-  int Box = WindowSystem->OpenErrorBox(Title, Message);
-  if (!Box) {
-    WindowSystem->ShowError(Title, Message);
-    return;
+  if (int Box = WindowSystem->OpenBox(Title, Message); Box > 0)
+    Boxes.push_back(Box);
+}
+
+void TApplication::LookAtBoxes(std::int64_t Until) {
+  // Only the newest is waited for; the others are asked whether they went.
+  for (std::size_t I = Boxes.size(); I-- > 0;) {
+    const bool Newest = I + 1 == Boxes.size();
+    if (WindowSystem->BoxGone(Boxes[I], Newest ? Until : 0))
+      Boxes.erase(Boxes.begin() + std::ptrdiff_t(I));
   }
-  ++BoxesUp;
-  while (!Terminated) {
-    if (!WindowOpen) { // start-up: nothing runs, the box is all there is
-      if (!WindowSystem->ErrorBoxUp(Box, TTimerSchedule::NoDeadline))
-        break;
-      continue;
-    }
-    Step();
-    if (!WindowSystem->ErrorBoxUp(Box, 0))
-      break;
-  }
-  WindowSystem->CloseErrorBox(Box);
-  --BoxesUp;
 }
 
 void TApplication::PaintForm(TForm& F) {
@@ -187,12 +196,31 @@ void TApplication::TickTimer(TTimer& T) {
     Present(*MainForm);
 }
 
-void TApplication::MouseDown(TForm& F, TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (BoxesUp > 0) // the error box is modal
+namespace {
+// The Shift of press E: its button, ssDouble for the second press of a
+// double click, and ssShift, ssCtrl, ssAlt for the keys held.
+TShiftState PressShift(const TWindowEvent& E) {
+  TShiftState S;
+  S.Include(E.Button == mbLeft ? ssLeft : E.Button == mbRight ? ssRight : ssMiddle);
+  if (E.Double)
+    S.Include(ssDouble);
+  if (E.Shift)
+    S.Include(ssShift);
+  if (E.Ctrl)
+    S.Include(ssCtrl);
+  if (E.Alt)
+    S.Include(ssAlt);
+  return S;
+}
+} // namespace
+
+void TApplication::MouseDown(const TWindowEvent& E) {
+  if (!Boxes.empty()) // an error box is modal
     return;
+  TForm& F = *MainForm;
   Dispatch([&] {
     if (F.OnMouseDown)
-      F.OnMouseDown(F, Button, Shift, X, Y);
+      F.OnMouseDown(F, E.Button, PressShift(E), E.X, E.Y);
   });
   Present(F);
 }
@@ -217,23 +245,8 @@ void TApplication::Reset() {
   StartFailed = false;
   WindowOpen = false;
   NeedPaint = false;
-  BoxesUp = 0;
+  Boxes.clear();
   Schedule.Clear();
-  TickLog.reset();
   WindowSystem.reset();
   Shown.clear();
-}
-
-TShiftState PressShift(TMouseButton Button, const TPressKeys& Keys) {
-  TShiftState S;
-  S.Include(Button == mbLeft ? ssLeft : Button == mbRight ? ssRight : ssMiddle);
-  if (Keys.Double)
-    S.Include(ssDouble);
-  if (Keys.Shift)
-    S.Include(ssShift);
-  if (Keys.Ctrl)
-    S.Include(ssCtrl);
-  if (Keys.Alt)
-    S.Include(ssAlt);
-  return S;
 }

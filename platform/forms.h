@@ -1,9 +1,10 @@
 // The application, its forms (windows), timers and mouse events: a small
 // stand-in for a desktop class library. The application runs the message
-// loop and the timer schedule, and every event handler runs inside its error
-// handling (TApplication::Dispatch); the window system itself sits behind a
-// TBackend (backend.h: SDL2 on the Linux desktop, Win32 on Windows, a web
-// page in the browser, headless for tests and drivers).
+// loop, the timer schedule and the error boxes, and every event handler runs
+// inside its error handling (TApplication::Dispatch); the window system
+// itself sits behind a TBackend (backend.h: SDL2 on the Linux desktop, Win32
+// on Windows, a web page in the browser, headless for tests and drivers),
+// which hands the loop its events and never calls back into it.
 #pragma once
 
 #include "platform/backend.h"
@@ -12,7 +13,6 @@
 #include "platform/timer_schedule.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -27,8 +27,6 @@ class TObject {
 public:
   virtual ~TObject() = default;
 };
-
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
 enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 
@@ -122,16 +120,16 @@ public:
       StartFailed = true;
   }
   // Shows the main form and runs the message loop until Terminate; the
-  // program's exit status. When the main form's OnCreate failed (its error
-  // box already dismissed), the window is never shown and the status is 1;
-  // when the window system cannot open the window, that is said on stderr
-  // and the status is 1. A backend whose host runs the loop gets the first
-  // paint here, and Run returns 0 at once.
+  // program's exit status. When the main form's OnCreate failed, the window
+  // is never shown: Run waits until every error box has gone and the status
+  // is 1. When the window system cannot open the window, that is said on
+  // stderr and the status is 1. A backend whose host runs the loop gets the
+  // first paint here, and Run returns 0 at once.
   int Run();
-  // One pass of the message loop: waits for events until the next timer
-  // deadline (not at all while a repaint is waiting), delivers them, then
-  // the waiting repaint, then every tick that is due. The number of ticks
-  // delivered.
+  // One pass of the message loop: looks at every open error box, waits for
+  // events until the next timer deadline (not at all while a repaint is
+  // waiting), dispatches them, then the waiting repaint, then every tick that
+  // is due. The number of ticks delivered.
   int Step();
   // The window must be repainted; requests that come together make one paint.
   void RequestPaint() { NeedPaint = true; }
@@ -141,12 +139,12 @@ public:
   // Ends the message loop after the current event.
   void Terminate() { Terminated = true; }
   // Runs Handler inside the error handling: a platform Exception is shown in
-  // the error box (a message already shown once is not shown again) and ends
-  // the handler. While the box is up, the loop runs on under it: ticks,
-  // paints and close requests are delivered, presses are not, and a new
-  // error shows a box of its own. False when the handler raised. (A
-  // template, so that handing over a handler never allocates: frames and
-  // presses allocate nothing.)
+  // an error box (a message already shown once is not shown again) and ends
+  // the handler. The box stays up while the loop runs on: ticks, paints and
+  // close requests are delivered, presses are not, and a new error opens a
+  // box of its own. False when the handler raised. (A template, so that
+  // handing over a handler never allocates: frames and presses allocate
+  // nothing.)
   template <class F>
   bool Dispatch(F&& Handler) {
     try {
@@ -157,26 +155,22 @@ public:
       return false;
     }
   }
-  // Shows Message in the backend's error box, and writes it to standard error
-  // as one line "Title: Message" (unless the backend says no: backend.h).
+  // Shows Message in an error box, and writes it to standard error as one
+  // line "Title: Message" (unless the backend says no: backend.h).
   void ShowError(const std::string& Message);
   // Shows E as Dispatch shows an event's error, even when its message was
   // shown before: the error of something the user did again (a level read
   // anew after each save).
   void ShowException(const Exception& E);
-
-  // ---- Event delivery, from the loop and the backends ------------------------
-  // Each presents the window afterwards, so no backend presents by itself.
-  // A repaint of the whole window: Surface sized to the form and filled with
-  // its Color, then OnPaint.
+  // Error boxes open now.
+  int BoxesOpen() const { return int(Boxes.size()); }
+  // A repaint of the whole window now, then a present: Surface sized to the
+  // form and filled with its Color, then OnPaint (a handler's own, such as
+  // a recording's frame; the window system's goes through RequestPaint).
   void PaintForm(TForm& F);
-  // One tick of T: OnTimer, when T is enabled.
-  void TickTimer(TTimer& T);
-  // A button press at window client (X, Y): OnMouseDown; none while an
-  // error box is up.
-  void MouseDown(TForm& F, TMouseButton Button, TShiftState Shift, int X, int Y);
-  // The window system asks the main form to close: OnClose, then, unless the
-  // handler set Action to caNone, Terminate.
+  // Closes the main form as a close request does: OnClose, then, unless the
+  // handler set Action to caNone, Terminate (a handler's own close, such as
+  // a recording's end).
   void CloseMainForm();
 
   // Forgets every form, error and the backend: a new program start (tests
@@ -195,41 +189,35 @@ private:
   // Shows Message, with FileName (if any) before it and Detail (if any) after
   // it in parentheses on standard error.
   void Show(const std::string& Message, const std::string& FileName, const std::string& Detail);
-  // Shows Message in the backend's box. When the box stays up while the loop
-  // runs (backend.h), runs the loop under it until it goes or the
-  // application terminates (then it is taken down).
-  void ShowBox(const std::string& Message);
+  // Opens a box for Message on the stack of open boxes, unless MaxBoxes are
+  // open (then the message is on standard error alone).
+  void OpenBox(const std::string& Message);
+  // Forgets every box that has gone, waiting up to Until for the newest.
+  void LookAtBoxes(std::int64_t Until);
+  // Step's work, the window open.
+  int Pass();
+  // Closes the window and takes down the boxes: the loop has ended.
+  void End();
+  // Dispatches E.
+  void Deliver(const TWindowEvent& E);
+  // One tick of T: OnTimer, when T is enabled.
+  void TickTimer(TTimer& T);
+  // A button press: OnMouseDown; none while an error box is open.
+  void MouseDown(const TWindowEvent& E);
   // Presents F when it is the shown window.
   void Present(TForm& F);
-  // Appends the tick's time to the tick log, when there is one.
-  void LogTick(std::int64_t NowUs);
+
+  // The most error boxes open at once: frames failing with ever new messages
+  // must not cover the screen with boxes.
+  static constexpr int MaxBoxes = 8;
 
   std::unique_ptr<TBackend> WindowSystem;
   std::set<std::string> Shown;
   bool WindowOpen = false;
   bool NeedPaint = false;
-  int BoxesUp = 0; // error boxes up, each with the loop running under it
+  std::vector<int> Boxes; // the handles of the open error boxes, the newest last
   TTimerSchedule Schedule;
-  // TILEWALK_TICK_LOG names a file that gets the time of every tick, in
-  // microseconds since the window was shown, a line each (pacing measurements).
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> TickLog{nullptr, std::fclose};
-  std::int64_t ShownAt = 0;
 };
-
-// What a backend knows of a press besides its button and place.
-struct TPressKeys {
-  bool Double = false; // the second press of a double click
-  bool Shift = false;  // keys held down
-  bool Ctrl = false;
-  bool Alt = false;
-};
-// The Shift of a press of Button: the button itself, ssDouble for the second
-// press of a double click, and ssShift, ssCtrl, ssAlt for the keys held.
-TShiftState PressShift(TMouseButton Button, const TPressKeys& Keys);
-// The same with no key held.
-inline TShiftState PressShift(TMouseButton Button, bool Double) {
-  return PressShift(Button, TPressKeys{.Double = Double});
-}
 
 // The program's one application object.
 extern TApplication Application;

@@ -47,6 +47,8 @@ TILEWALK_CLONES void KeyedRows(std::uint32_t* Dst, std::ptrdiff_t DstStride,
 }
 
 std::uint64_t Ids = 0;
+// The one clock of every image's changes (DamageNow), which the damage logs
+// stamp their changes on.
 TDamageStamp Stamps = 0;
 
 std::int64_t Area(const TRect& R) {
@@ -88,19 +90,15 @@ std::uint64_t TBitmap::NewImageId() {
   return ++Ids;
 }
 
-TDamageStamp TBitmap::NewStamp() {
-  return ++Stamps;
-}
-
-void TBitmap::NoteDamage(const TRect& Changed) const {
-  const TRect R = Intersection(Changed, Rect(0, 0, FWidth, FHeight));
+void TBitmap::TDamageLog::Note(const TRect& Changed, int W, int H) {
+  const TRect R = Intersection(Changed, Rect(0, 0, W, H));
   if (R.Width() <= 0 || R.Height() <= 0)
     return;
   // The whole image covers every earlier change.
-  if (R.Width() == FWidth && R.Height() == FHeight) {
-    FFirst = 0;
-    FCount = 1;
-    FChanges[0] = {R, NewStamp()};
+  if (R.Width() == W && R.Height() == H) {
+    First = 0;
+    Count = 1;
+    Changes[0] = {R, DamageNow()};
     return;
   }
   // A change beside, over or inside the last one (a line drawn pixel by
@@ -108,36 +106,40 @@ void TBitmap::NoteDamage(const TRect& Changed) const {
   // nothing was noted or asked for in between. Joining makes the last one new
   // again, so it is done only while that is small, and never across a
   // DamageNow: a change someone already saw is not reported again.
-  if (FCount > 0) {
-    TChange& Last = FChanges[std::size_t((FFirst + FCount - 1) % DamageLogSize)];
+  if (Count > 0) {
+    TChange& Last = Changes[std::size_t((First + Count - 1) % DamageLogSize)];
     const TRect U = Union(Last.R, R);
     if (Last.Stamp == Stamps && Area(U) <= Area(Last.R) + Area(R) + 64 &&
         Area(U) - Area(R) <= 4096) {
-      Last = {U, NewStamp()};
+      Last = {U, DamageNow()};
       return;
     }
   }
-  if (FCount == DamageLogSize) {
-    FForgotten = FChanges[std::size_t(FFirst)].Stamp;
-    FFirst = (FFirst + 1) % DamageLogSize;
-    --FCount;
+  if (Count == DamageLogSize) {
+    Forgotten = Changes[std::size_t(First)].Stamp;
+    First = (First + 1) % DamageLogSize;
+    --Count;
   }
-  FChanges[std::size_t((FFirst + FCount) % DamageLogSize)] = {R, NewStamp()};
-  ++FCount;
+  Changes[std::size_t((First + Count) % DamageLogSize)] = {R, DamageNow()};
+  ++Count;
+}
+
+void TBitmap::TDamageLog::Since(TDamageStamp Since, TDamage& Out) const {
+  if (Since < Forgotten) {
+    Out.All = true;
+    return;
+  }
+  for (int I = 0; I < Count; ++I) {
+    const TChange& C = Changes[std::size_t((First + I) % DamageLogSize)];
+    if (C.Stamp > Since)
+      Out.Add(C.R);
+  }
 }
 
 void TBitmap::DamageSince(TDamageStamp Since, TDamage& Out) const {
   if (FFillPending)
     SettleFill();
-  if (Since < FForgotten) {
-    Out.All = true;
-    return;
-  }
-  for (int I = 0; I < FCount; ++I) {
-    const TChange& C = FChanges[std::size_t((FFirst + I) % DamageLogSize)];
-    if (C.Stamp > Since)
-      Out.Add(C.R);
-  }
+  FDamage.Since(Since, Out);
 }
 
 bool TShownDamage::Take(const TBitmap& Image, TDamage& Out) {
@@ -339,12 +341,12 @@ void TCanvas::CopyRows(const TBitmap& Image, int X, int Y, int DY0, int SY0, int
       Owner.SettleFill();
   }
   const int W = Owner.Width();
-  TBitmap::TMirror M{
-      Image.FId,          X, Y, Image.Width(), Image.Height(), Owner.Width(), Owner.Height(),
-      Owner.FMirror.Stamp};
+  const TDamageStamp Then = Owner.FDamage.Mirror.Stamp;
+  TBitmap::TMirror M{Image.FId,      X,   Y, Image.Width(), Image.Height(), Owner.Width(),
+                     Owner.Height(), Then};
   // The same copy as last time: these rows still equal the source's pixels
   // of then, except where either image changed since.
-  if (DamageTracking && M == Owner.FMirror) {
+  if (DamageTracking && M == Owner.FDamage.Mirror) {
     TDamage D;
     Image.DamageSince(M.Stamp, D);
     for (int I = 0; I < D.Count; ++I) {
@@ -363,14 +365,14 @@ void TCanvas::CopyRows(const TBitmap& Image, int X, int Y, int DY0, int SY0, int
           std::memcpy(Owner.Row(Row) + R.Left, Image.ScanLine(Row - Y) + (R.Left - X),
                       std::size_t(R.Width()) * 4);
       }
-      Owner.FMirror.Stamp = DamageNow();
+      Owner.FDamage.Mirror.Stamp = DamageNow();
       return;
     }
   }
   std::memcpy(Owner.Row(DY0), Image.ScanLine(SY0), std::size_t(W) * std::size_t(H) * 4);
   Owner.NoteDamage(Rect(0, DY0, W, DY0 + H));
   M.Stamp = DamageNow();
-  Owner.FMirror = M;
+  Owner.FDamage.Mirror = M;
 }
 
 void TCanvas::CopyRect(const TRect& Dest, const TCanvas& C, const TRect& Source) {

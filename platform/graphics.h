@@ -92,25 +92,9 @@ extern bool DamageTracking;
 // pixels) and a picture decoded from a file alike. What a picture costs
 // stays in proportion to its file: an uncompressed one needs its pixel data
 // in the file (at least a bit a pixel), an RLE one may claim no more pixels
-// than its codes can cover (RleCoverage).
+// than its codes can cover (RleCoverage, bmp.h).
 constexpr int MaxImageSide = 16384;
 constexpr std::int64_t MaxImagePixels = std::int64_t(1) << 26;
-
-// The most bytes read of a picture file: the largest pixel data (32 bits a
-// pixel) and room for headers and a colour table. Only this much of a
-// longer file is read; the decoder finds what is then missing.
-constexpr std::size_t MaxPictureFileBytes =
-    std::size_t(MaxImagePixels) * 4 + (std::size_t(1) << 20);
-
-// An RLE picture may not claim more pixels than its compressed bytes can
-// plausibly cover: each 2-byte code sets a run of at most 255 pixels or ends
-// a row, plus RleFreePixels for small pictures. Delta and end-of-bitmap
-// codes can leave more unset, but a picture made mostly of them is not worth
-// the memory: a 100-byte file never gets a 16 MiB picture allocated.
-constexpr std::int64_t RleFreePixels = std::int64_t(1) << 16;
-constexpr std::int64_t RleCoverage(std::int64_t CodeBytes, std::int64_t Width) {
-  return RleFreePixels + (CodeBytes / 2 + 1) * (Width > 255 ? Width : 255);
-}
 
 // ---- Canvas ----------------------------------------------------------------
 
@@ -242,7 +226,7 @@ private:
     return FPixels.data() + std::size_t(Y) * std::size_t(FWidth);
   }
   // Notes that the pixels of R (clipped to the image) changed now.
-  void NoteDamage(const TRect& R) const;
+  void NoteDamage(const TRect& R) const { FDamage.Note(R, FWidth, FHeight); }
   void NoteWholeDamage() const { NoteDamage(TRect{0, 0, FWidth, FHeight}); }
   // What this image copied last as a whole: Source's pixels at (X, Y), equal
   // to them at Stamp. The next identical copy needs only what either image
@@ -253,9 +237,29 @@ private:
     TDamageStamp Stamp = 0;
     bool operator==(const TMirror&) const = default;
   };
-  struct TChange {
-    TRect R;
-    TDamageStamp Stamp = 0;
+  // All the image remembers of its changes, in fixed room: the last
+  // DamageLogSize changed rectangles, each with its stamp, and the mirror of
+  // the last whole copy into it.
+  class TDamageLog {
+  public:
+    // Notes that R (clipped to a W x H image) changed now.
+    void Note(const TRect& R, int W, int H);
+    // Adds to Out the rectangles changed after Since; Out.All when some of
+    // them are forgotten.
+    void Since(TDamageStamp Since, TDamage& Out) const;
+    TMirror Mirror;
+
+  private:
+    struct TChange {
+      TRect R;
+      TDamageStamp Stamp = 0;
+    };
+    // The changes, oldest first from First, in a ring; Forgotten is the
+    // newest stamp no longer listed.
+    std::array<TChange, DamageLogSize> Changes{};
+    int First = 0;
+    int Count = 0;
+    TDamageStamp Forgotten = DamageNow();
   };
   // A fill of the whole image is only noted, and done when a pixel is next
   // touched; an opaque draw over the whole image drops it unseen. A frame
@@ -269,16 +273,10 @@ private:
   mutable std::vector<std::uint32_t> FPixels;
   mutable bool FFillPending = false;
   TColor FFillColor = clWhite;
-  // The changes, oldest first from FFirst, in a ring; FForgotten is the
-  // newest stamp no longer listed.
-  mutable std::array<TChange, DamageLogSize> FChanges{};
-  mutable int FFirst = 0;
-  mutable int FCount = 0;
-  mutable TDamageStamp FForgotten = NewStamp();
+  // Noted by reads too (a const ScanLine settles a pending fill).
+  mutable TDamageLog FDamage;
   const std::uint64_t FId = NewImageId();
-  TMirror FMirror;
   static std::uint64_t NewImageId();
-  static TDamageStamp NewStamp();
 };
 
 // ---- What a window shows -----------------------------------------------------

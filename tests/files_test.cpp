@@ -1,5 +1,5 @@
-// Whole-file writes and the message form of names: what the tools' outputs
-// and every error message rest on.
+// The one reader, whole-file writes and the message form of names: what the
+// tools' outputs and every error message rest on.
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "tests/node_skip.h"
@@ -79,6 +79,83 @@ TEST(WriteFileBytes, AnUnreadPipeIsRefusedNotWaitedOn) {
   EXPECT_EQ(Names(Dir.Path), (std::vector<std::string>{"pipe"}));
 }
 
+// The one reader's refusals, each of the kind the level, picture and replay
+// errors are worded from.
+TEST(ReadFile, EachRefusalHasItsKind) {
+  TTempDir Dir;
+  Dir.Write("Folder/x", "");
+#ifdef _WIN32
+  const std::string Device = "NUL";
+  // Windows itself refuses to open a folder as a file.
+  const TFileFault FolderAsStream = TFileFault::Denied;
+#else
+  const std::string Device = "/dev/zero";
+  const TFileFault FolderAsStream = TFileFault::Folder;
+#endif
+  struct {
+    const char* Name;
+    std::string Path;
+    TReadable What;
+    TFileFault Fault;
+  } Rows[] = {
+      {"a missing file", Dir / "missing.map", TReadable::Streams, TFileFault::Missing},
+      {"a missing folder on the way", Dir / "nowhere/missing.map", TReadable::Streams,
+       TFileFault::MissingFolder},
+      {"a folder as a stream", Dir / "Folder", TReadable::Streams, FolderAsStream},
+      {"a folder, told apart", Dir / "Folder", TReadable::AnyButFolder, TFileFault::Folder},
+      {"an endless device", Device, TReadable::Streams, TFileFault::Device},
+  };
+  for (const auto& R : Rows) {
+    try {
+      TReadFile F(R.Path, R.What);
+      ADD_FAILURE() << R.Name << ": opened";
+    } catch (const EFileError& E) {
+      EXPECT_EQ(int(E.Fault), int(R.Fault)) << R.Name << ": " << E.Message();
+      EXPECT_FALSE(E.Message().empty()) << R.Name;
+    }
+  }
+}
+
+TEST(ReadFile, ReadsARegularFileToItsEnd) {
+  TTempDir Dir;
+  TReadFile F(Dir.Write("level.map", "1\n2\n"));
+  EXPECT_EQ(F.Size(), 4);
+  std::uint8_t Buf[3];
+  std::string Got;
+  for (std::size_t N; (N = F.Read(Buf)) > 0;)
+    Got.append(reinterpret_cast<const char*>(Buf), N);
+  EXPECT_EQ(Got, "1\n2\n");
+  EXPECT_EQ(F.Read(Buf), 0u);
+  // A file's bytes are always there (Node's build asks before every read).
+  EXPECT_EQ(F.WouldWait(), InNode);
+  F.Close();
+}
+
+// The Tiled import reads a tileset two maps name differently once.
+TEST(ReadFile, TwoNamesOfOneFileAreOneFile) {
+  TTempDir Dir;
+  Dir.Write("Folder/a.tsx", "a");
+  Dir.Write("b.tsx", "b");
+  const std::string A = TReadFile(Dir / "Folder/a.tsx").Identity();
+  EXPECT_EQ(TReadFile(Dir / "Folder/../Folder/a.tsx").Identity(), A);
+  EXPECT_NE(TReadFile(Dir / "b.tsx").Identity(), A);
+}
+
+// A tileset is a regular file: a FIFO is refused before anyone waits on it.
+TEST(ReadFile, OnlyARegularFileIsReadWithoutWaiting) {
+  SKIP_IN_NODE(NodeLacks::Fifos);
+  SKIP_ON_WINDOWS(NeedsFifo);
+  TTempDir Dir;
+  Dir.Write("x", "");
+  ASSERT_EQ(MakeFifo(Dir / "pipe.tsx"), 0);
+  try {
+    TReadFile F(Dir / "pipe.tsx", TReadable::RegularNoWait);
+    ADD_FAILURE() << "opened";
+  } catch (const EFileError& E) {
+    EXPECT_EQ(int(E.Fault), int(TFileFault::Device));
+  }
+}
+
 TEST(Printable, ControlBytesAreEscapedAndTheRestKept) {
   struct {
     std::string Text, Expected;
@@ -91,6 +168,27 @@ TEST(Printable, ControlBytesAreEscapedAndTheRestKept) {
   };
   for (const auto& R : Rows)
     EXPECT_EQ(Printable(R.Text), R.Expected);
+}
+
+// The error line on standard error and the headless backend's "error" line
+// keep each message on one line: a line end becomes a space.
+TEST(Printable, LineEndsBecomeSpacesWhereAMessageMustStayOnOneLine) {
+  struct {
+    const char* Name;
+    TControls Controls;
+    std::string Text, Expected;
+  } Rows[] = {
+      {"escape: line ends escaped", TControls::Escape, "a\r\nb", "a\\x0D\\x0Ab"},
+      {"line ends as spaces", TControls::LineEndsAsSpaces, "a\r\nb\x1b", "a  b\\x1B"},
+      {"line ends as spaces: NUL escaped", TControls::LineEndsAsSpaces, std::string("a\0b", 3),
+       "a\\x00b"},
+      {"only line ends: the rest kept", TControls::OnlyLineEndsAsSpaces, "a\nb\x1b\x7f",
+       "a b\x1b\x7f"},
+      {"only line ends: UTF-8 kept", TControls::OnlyLineEndsAsSpaces, "caf\xC3\xA9\r",
+       "caf\xC3\xA9 "},
+  };
+  for (const auto& R : Rows)
+    EXPECT_EQ(Printable(R.Text, R.Controls), R.Expected) << R.Name;
 }
 
 } // namespace

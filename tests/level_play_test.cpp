@@ -2,7 +2,7 @@
 // file and the reload a save brings, on the headless window system.
 #include "app/command_line.h"
 #include "app/level_play.h"
-#include "app/tiled.h"
+#include "app/levels/tiled.h"
 #include "engine/map_reader.h"
 #include "platform/file_watch.h"
 #include "platform/headless/headless.h"

@@ -224,11 +224,11 @@ protected:
       else if (E.Kind == TEvent::Paint)
         Note(Window->Paint() ? 1 : 0);
       else // every key held with some press, each the way the window says it
-        Window->Press(E.Button, E.X, E.Y,
-                      {.Double = E.Double,
-                       .Shift = (++Keys & 1) != 0,
-                       .Ctrl = (Keys & 2) != 0,
-                       .Alt = (Keys & 4) != 0});
+        Window->Press(PressEvent(E.Button, E.X, E.Y,
+                                 {.Double = E.Double,
+                                  .Shift = (++Keys & 1) != 0,
+                                  .Ctrl = (Keys & 2) != 0,
+                                  .Alt = (Keys & 4) != 0}));
     }
     Window->Close();
     EXPECT_TRUE(FinishRecording());

@@ -1,6 +1,6 @@
 // Levels as Tiled maps: the export read back by the import, every encoding
 // Tiled saves, the maps the game cannot take, and the tool's options.
-#include "app/tiled.h"
+#include "app/levels/tiled.h"
 #include "fuzz/tiled_input.h"
 #include "tests/test_files.h"
 #include "tests/tiled_encode.h"

@@ -2,7 +2,7 @@
 // export read by Tiled and saved again (JSON, then TMX, also with Tiled's
 // own zlib and gzip) imports to the level we started from, and
 // tmxrasterizer's drawing of the export is our level picture, pixel for pixel.
-#include "app/tiled.h"
+#include "app/levels/tiled.h"
 #include "tests/test_files.h"
 #include "tests/tiled_encode.h"
 

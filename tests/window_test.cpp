@@ -236,7 +236,7 @@ TEST(Application, OtherExceptionsAreNotSwallowed) {
   EXPECT_THROW(R.Window->Tick(), std::logic_error);
 }
 
-// ---- The error box: the loop runs on under it -------------------------------------
+// ---- The error boxes: the loop runs on under them -------------------------------
 
 // Shows R's probe form with error boxes that stay up for Steps passes of the
 // loop; its first tick raises "Broken", each later one runs Then (the tick's
@@ -257,39 +257,62 @@ TEST(ErrorBox, TicksAndPaintsRunUnderTheBoxPressesDoNot) {
   ShowFailingFirstTick(R, 3, [&](int Tick) {
     R.Form->Step("tick at " + std::to_string(R.Window->Now()));
     if (Tick == 2) {
-      Application.MouseDown(*R.Form, mbLeft, PressShift(mbLeft, false), 1, 2);
+      R.Window->Feed(TWindowEvent{.Kind = TEventKind::Press, .X = 1, .Y = 2});
       Application.RequestPaint();
     }
   });
-  // Three passes under the box: a tick (with the press and the paint
-  // request), the paint, a tick.
-  EXPECT_EQ(R.Window->Tick(), 1);
+  EXPECT_EQ(R.Window->Tick(), 1); // the box opens
   EXPECT_EQ(R.Out.str(), "error Broken\n");
+  EXPECT_EQ(Application.BoxesOpen(), 1);
+  // Two passes under the box: a tick (with the press and the paint
+  // request), then the press held back, the paint and a tick.
+  EXPECT_EQ(R.Window->Tick(), 1);
+  EXPECT_EQ(R.Window->Tick(), 1);
   EXPECT_EQ(R.Form->Log, Steps({"create", "paint", "tick at 66", "paint", "tick at 99"}));
-  EXPECT_EQ(R.Window->BoxesUp(), 0);
-  // With the box gone, presses arrive again.
+  EXPECT_EQ(R.Window->BoxesUp(), 1);
+  // The next pass finds the box gone, and its press arrives.
   R.Window->Press(mbLeft, 3, 4, false);
+  EXPECT_EQ(R.Window->BoxesUp(), 0);
+  EXPECT_EQ(Application.BoxesOpen(), 0);
   EXPECT_EQ(R.Form->Log.back(), "press");
+  EXPECT_EQ(R.Form->PressX, 3);
 }
 
 TEST(ErrorBox, ANewErrorUnderTheBoxGetsABoxOfItsOwnARepeatedOneNone) {
   TRun R;
-  R.Window->BoxSteps = 2;
+  R.Window->BoxSteps = 3;
   Application.CreateForm(R.Form);
   Application.Run();
   const char* Messages[] = {"A", "B", "A", "B", "A"};
   int Ticks = 0;
   std::vector<int> BoxesSeen;
   R.Form->Timer.OnTimer = [&](TObject&) {
-    BoxesSeen.push_back(R.Window->BoxesUp());
+    BoxesSeen.push_back(Application.BoxesOpen());
     if (Ticks < 5)
       throw Exception(Messages[Ticks++]);
   };
-  R.Window->Tick();
+  for (int I = 0; I < 6; ++I)
+    R.Window->Tick();
   EXPECT_EQ(R.Out.str(), "error A\nerror B\n");
-  // A's box, then B's over it; the repeats raise under them and show nothing.
-  EXPECT_EQ(BoxesSeen, (std::vector<int>{0, 1, 2, 2, 1}));
+  // A's box, then B's beside it, both on one stack; the repeats show nothing.
+  EXPECT_EQ(BoxesSeen, (std::vector<int>{0, 1, 2, 1, 0, 0}));
   EXPECT_EQ(R.Window->BoxesUp(), 0);
+}
+
+TEST(ErrorBox, AtMostEightBoxesAreOpen) {
+  TRun R;
+  R.Window->BoxSteps = 1000;
+  Application.CreateForm(R.Form);
+  Application.Run();
+  int Ticks = 0;
+  R.Form->Timer.OnTimer = [&](TObject&) { throw Exception("Broken " + std::to_string(++Ticks)); };
+  for (int I = 0; I < 10; ++I)
+    R.Window->Tick();
+  EXPECT_EQ(Application.BoxesOpen(), 8);
+  EXPECT_EQ(R.Window->BoxesUp(), 8);
+  // The ninth and tenth have no box.
+  EXPECT_EQ(R.Out.str().find("Broken 9"), std::string::npos) << R.Out.str();
+  EXPECT_NE(R.Out.str().find("error Broken 8\n"), std::string::npos) << R.Out.str();
 }
 
 TEST(ErrorBox, ACloseRequestUnderTheBoxEndsTheApplicationAndTakesTheBoxDown) {
@@ -297,12 +320,16 @@ TEST(ErrorBox, ACloseRequestUnderTheBoxEndsTheApplicationAndTakesTheBoxDown) {
   int LastTick = 0;
   ShowFailingFirstTick(R, 1000, [&](int Tick) {
     LastTick = Tick;
-    Application.CloseMainForm();
+    R.Window->Feed(TWindowEvent{.Kind = TEventKind::Close});
   });
+  R.Window->Tick();
+  R.Window->Tick();
+  EXPECT_EQ(R.Window->BoxesUp(), 1);
   R.Window->Tick();
   EXPECT_TRUE(Application.Terminated);
   EXPECT_EQ(LastTick, 2);
   EXPECT_EQ(R.Window->BoxesUp(), 0);
+  EXPECT_EQ(Application.BoxesOpen(), 0);
   EXPECT_EQ(R.Form->Log.back(), "close");
 }
 
@@ -314,10 +341,56 @@ TEST(ErrorBox, AFailedStartUpsBoxRunsNoLoop) {
   R.Window->BoxSteps = 3;
   std::unique_ptr<TFailing> Failing;
   Application.CreateForm(Failing);
-  EXPECT_EQ(R.Window->BoxesUp(), 0);
+  EXPECT_EQ(R.Window->BoxesUp(), 1);
   EXPECT_EQ(Application.Run(), 1);
   EXPECT_EQ(R.Out.str(), "error Broken\n");
   EXPECT_TRUE(Failing->Log.empty());
+  EXPECT_FALSE(R.Window->Paint());
+}
+
+// A desktop's loop on the headless window system: Run waits as the desktop's
+// does, and every wait for a box is logged.
+class TDesktopBackend : public THeadlessBackend {
+public:
+  using THeadlessBackend::THeadlessBackend;
+  bool HostRunsLoop() const override { return false; }
+  bool BoxGone(int Id, std::int64_t Until) override {
+    Waits.push_back(Until == TTimerSchedule::NoDeadline ? "wait " + std::to_string(Id)
+                                                        : "look " + std::to_string(Id));
+    return Until == TTimerSchedule::NoDeadline;
+  }
+  void CloseWindow() override {
+    Waits.push_back("close");
+    THeadlessBackend::CloseWindow();
+  }
+  std::vector<std::string> Waits;
+};
+
+TEST(ErrorBox, AFailedStartUpWaitsForEveryBoxThenEndsWithStatusOne) {
+  struct TFailing : TProbeForm {
+    TFailing() {
+      OnCreate = [](TObject&) {
+        Application.ShowError("First");
+        throw Exception("Second");
+      };
+    }
+  };
+  std::ostringstream Out;
+  Application.Reset();
+  auto B = std::make_unique<TDesktopBackend>(Out);
+  TDesktopBackend& Desktop = *B;
+  Desktop.BoxSteps = 5;
+  Application.Initialize(std::move(B));
+  std::unique_ptr<TFailing> Failing;
+  CatchStandardError();
+  Application.CreateForm(Failing);
+  EXPECT_EQ(Application.Run(), 1);
+  (void)CaughtStandardError();
+  EXPECT_EQ(Out.str(), "error First\nerror Second\n");
+  // Each is waited for in turn, the newest first, and nothing is left up.
+  EXPECT_EQ(Desktop.Waits, Steps({"wait 2", "wait 1", "close"}));
+  EXPECT_EQ(Application.BoxesOpen(), 0);
+  Application.Reset();
 }
 
 TEST(HeadlessTimer, TicksEveryIntervalOnTheVirtualClock) {

@@ -4,7 +4,7 @@
 //   icon_files --ico FILE.ico      the pictures as a Windows icon, for windres
 // Both hold every size of IconSizes (tools/art.h), the desktop icon's.
 #include "tools/art.h"
-#include "tools/ico_write.h"
+#include "tools/icon_source.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,13 +18,13 @@ int main(int Argc, char** Argv) {
     return 2;
   }
   try {
-    std::vector<TIconImage> Images;
+    std::vector<TIconPicture> Pictures;
     for (int Size : IconSizes)
-      Images.push_back({Size, MakeIcon(Size)});
+      Pictures.push_back({Size, MakeIcon(Size)});
     if (Source)
-      WriteIconSource(Argv[2], Images);
+      WriteIconSource(Argv[2], Pictures);
     else
-      WriteIco(Argv[2], Images);
+      WriteBytes(Argv[2], EncodeIco(Pictures));
   } catch (const std::exception& E) {
     std::fprintf(stderr, "icon_files: %s\n", E.what());
     return 1;

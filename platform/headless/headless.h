@@ -9,8 +9,8 @@
 // called, straight to the next timer deadline, so a frame never runs late and
 // no tick is ever skipped. Every paint repaints the whole window. Presses are
 // delivered as given, with no double-click timing of their own. The error box
-// writes one line and returns at once, so no frames run while it is "open",
-// unless a test asks for a box that stays up for BoxSteps passes of the loop.
+// writes one line and is gone at once, unless a test asks for a box that
+// stays up for BoxSteps passes of the loop.
 #pragma once
 
 #include "platform/forms.h"
@@ -25,25 +25,21 @@ public:
   // Error lines go to Out.
   explicit THeadlessBackend(std::ostream& Out) : Out(Out) { Events.reserve(4); }
 
-  bool OpenWindow(TApplication& App, TForm& Form, std::string& Why) override;
-  void CloseWindow() override {}
+  bool OpenWindow(TForm& Form, std::string& Why) override;
+  void CloseWindow() override;
   std::int64_t NowUs() override { return Clock * 1000; }
-  // Delivers the presses and close requests fed since the last pass; never waits.
-  void PumpEvents(TApplication& App, std::int64_t Until) override;
+  // The next event fed since the last pass; never waits.
+  TWindowEvent NextEvent(std::int64_t Until) override;
   // The window's pixels are the form's Surface itself: nothing to copy.
   void Present(TForm&) override {}
   // Writes "error MESSAGE" as one line to Out (line breaks become spaces).
-  void ShowError(const std::string& Title, const std::string& Message) override;
+  // With BoxSteps above 0 the box then stays up for BoxSteps passes of the
+  // loop; otherwise it is gone at once (0).
+  int OpenBox(const std::string& Title, const std::string& Message) override;
+  // Counts down one pass of box Id; it goes at once when no window is shown.
+  bool BoxGone(int Id, std::int64_t Until) override;
   // That line is the error's record: nothing goes to standard error.
   bool ErrorsToStandardError() const override { return false; }
-  // With BoxSteps above 0: writes the same line, and the box stays up for
-  // BoxSteps passes of the loop, each waiting on the virtual clock to its
-  // deadline (so ticks run under the box); 0 otherwise.
-  int OpenErrorBox(const std::string& Title, const std::string& Message) override;
-  // Counts down one pass of box Id; it goes at once when no window is shown.
-  bool ErrorBoxUp(int Id, std::int64_t Until) override;
-  // Forgets box Id (the application ends under it or it was counted out).
-  void CloseErrorBox(int Id) override;
 
   // How many passes of the loop an error box stays up (0: none stays up).
   int BoxSteps = 0;
@@ -60,10 +56,14 @@ public:
   // A press of Button at window client (X, Y); Double marks the second press
   // of a double click. False when no window is shown.
   bool Press(TMouseButton Button, int X, int Y, bool Double);
-  // The same with the keys held (and Keys.Double).
-  bool Press(TMouseButton Button, int X, int Y, const TPressKeys& Keys);
+  // Press E (a TEventKind::Press with its keys held); false when no window is
+  // shown.
+  bool Press(const TWindowEvent& E);
   // The window system's close request to the main form.
   void Close();
+  // Feeds E for the next pass of the loop, without running it (a handler's
+  // own event, delivered after it).
+  void Feed(const TWindowEvent& E);
 
   // Virtual milliseconds since the window was shown.
   std::int64_t Now() const { return Clock; }
@@ -71,18 +71,11 @@ public:
   TForm* Form() const;
 
 private:
-  struct TEvent {
-    bool IsClose = false;
-    TMouseButton Button = mbLeft;
-    int X = 0, Y = 0;
-    TPressKeys Keys;
-  };
-
   std::ostream& Out;
-  TApplication* App = nullptr;
   TForm* Shown = nullptr;
   std::int64_t Clock = 0;
-  std::vector<TEvent> Events; // at most one at a time: each is delivered at once
+  std::vector<TWindowEvent> Events; // fed, not yet delivered, the oldest first
+  std::size_t Taken = 0;            // of Events, delivered
   struct TBox {
     int Id = 0;
     int StepsLeft = 0;

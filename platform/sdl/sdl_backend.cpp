@@ -3,15 +3,15 @@
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/sdl/error_box.h"
-#include "platform/sdl/signals.h"
+#include "platform/sdl/linux/signals.h"
 #include "platform/sdl/window_identity.h"
 #include "platform/window_scale.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
-#include "platform/sdl/xput_present.h"
-#include "platform/sdl/xshm_present.h"
+#include "platform/sdl/x11/xput_present.h"
+#include "platform/sdl/x11/xshm_present.h"
 #endif
 
 #include <algorithm>
@@ -108,7 +108,7 @@ Display* DisplayOf(SDL_Window* W) {
   return Info.info.x11.display;
 }
 
-// The window's XShm presenter (xshm_present.h), or null when the window is
+// The window's XShm presenter (x11/xshm_present.h), or null when the window is
 // not an X11 one or XShm cannot be used there.
 TShmWindowPtr ShmWindowOf(SDL_Window* W) {
   SDL_SysWMinfo Info;
@@ -121,7 +121,7 @@ TShmWindowPtr ShmWindowOf(SDL_Window* W) {
   return OpenShmWindow(Info.info.x11.display, Info.info.x11.window, Width, Height, Why);
 }
 
-// The window's XPutImage presenter (xput_present.h), or null when the window
+// The window's XPutImage presenter (x11/xput_present.h), or null when the window
 // is not an X11 one of a visual it can write.
 TPutWindowPtr PutWindowOf(SDL_Window* W) {
   SDL_SysWMinfo Info;
@@ -213,8 +213,8 @@ void SkipUnreachableWayland() {
 // marker's squares), and only those, are sent to the screen. On a local X11
 // display that is done with puts on a connection of our own (plain ones for
 // small rectangles, XShm for large), without SDL's round trip to the server
-// per present (xshm_present.h). On any other X11 window it is done with plain
-// puts (xput_present.h), never through SDL's window surface, whose shared
+// per present (x11/xshm_present.h). On any other X11 window it is done with plain
+// puts (x11/xput_present.h), never through SDL's window surface, whose shared
 // memory every user could reach. Elsewhere the
 // rectangles go through the window's own surface, with no conversion when
 // its format is the Surface's XRGB8888. SDL's default on X11 backs that surface
@@ -225,14 +225,14 @@ class TSdlBackend : public TBackend {
 public:
   explicit TSdlBackend(const TDesktopOptions& O) : Options(O) {
     // Our signal watcher instead of SDL's handlers, which only queue SDL_QUIT
-    // for a loop that may not be pumping (signals.h).
+    // for a loop that may not be pumping (linux/signals.h).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     BlockWatchedSignals();
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     InstallErrorHandler();
     SkipUnreachableWayland();
     Started = SDL_Init(SDL_INIT_VIDEO) == 0;
-    // The watcher only now (signals.h).
+    // The watcher only now (linux/signals.h).
     int Fds[2];
     if (pipe2(Fds, O_NONBLOCK | O_CLOEXEC) == 0) {
       WakeRead = Fds[0];
@@ -262,25 +262,27 @@ public:
       SDL_Quit();
   }
 
-  bool OpenWindow(TApplication& App, TForm& Form, std::string& Why) override;
+  bool OpenWindow(TForm& Form, std::string& Why) override;
   void CloseWindow() override;
   std::int64_t NowUs() override;
-  void PumpEvents(TApplication& App, std::int64_t Until) override;
+  TWindowEvent NextEvent(std::int64_t Until) override;
   void Present(TForm& Form) override;
-  void ShowError(const std::string& Title, const std::string& Message) override;
-  int OpenErrorBox(const std::string& Title, const std::string& Message) override;
-  bool ErrorBoxUp(int Id, std::int64_t Until) override;
-  void CloseErrorBox(int Id) override;
+  int OpenBox(const std::string& Title, const std::string& Message) override;
+  bool BoxGone(int Id, std::int64_t Until) override;
 
 private:
-  void Handle(TApplication& App, const SDL_Event& E);
+  // What E tells the application (Nothing for what it need not know).
+  TWindowEvent Translate(const SDL_Event& E);
+  // SDL's own box, when no box process could be started.
+  void ShowHeldBox(const std::string& Title, const std::string& Message);
+  // Waits on SDL's X connection; whether SDL's queue holds events.
   bool WaitOnX(std::int64_t Now, std::int64_t Until);
 
   // The event the signal watcher queues: the loop ends as after a close
   // request, whatever OnClose says.
   static constexpr Uint32 SignalEvent = SDL_LASTEVENT - 1;
-  // The event a box's waiter queues when the box has gone: it only wakes
-  // the loop, which then sees the box gone (ErrorBoxUp).
+  // The event a box's waiter queues when the box has gone: the loop then
+  // looks at its boxes (BoxGone).
   static constexpr Uint32 BoxGoneEvent = SDL_LASTEVENT - 2;
 
   TDesktopOptions Options;
@@ -301,6 +303,7 @@ private:
   // SDL's X connection, waited on by the loop itself (null: SDL's own wait).
   Display* SdlDisplay = nullptr;
   std::int64_t LastPump = 0;
+  bool Draining = false; // NextEvent takes what the last pump queued
 };
 
 // The scale the window opens at (Options.Scale, or the largest whose window
@@ -345,24 +348,23 @@ TMouseButton ButtonOf(std::uint8_t B, bool& Known) {
   }
 }
 
-void TSdlBackend::Handle(TApplication& App, const SDL_Event& E) {
+TWindowEvent TSdlBackend::Translate(const SDL_Event& E) {
   switch (E.type) {
   case SDL_QUIT:
-    App.CloseMainForm();
-    break;
+    return TWindowEvent{.Kind = TEventKind::Close};
   case SignalEvent:
-    App.CloseMainForm();
-    App.Terminate();
-    break;
+    return TWindowEvent{.Kind = TEventKind::Stop};
+  case BoxGoneEvent:
+    return TWindowEvent{.Kind = TEventKind::BoxGone};
   case SDL_WINDOWEVENT:
     if (E.window.windowID != SDL_GetWindowID(Window))
       break;
     if (E.window.event == SDL_WINDOWEVENT_CLOSE)
-      App.CloseMainForm();
-    else if (E.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      return TWindowEvent{.Kind = TEventKind::Close};
+    if (E.window.event == SDL_WINDOWEVENT_EXPOSED) {
       if (Shm)
         ShmForgetShown(*Shm); // the system may have painted over what was put
-      App.RequestPaint();
+      return TWindowEvent{.Kind = TEventKind::Repaint};
     }
     break;
   case SDL_MOUSEBUTTONDOWN: {
@@ -371,17 +373,19 @@ void TSdlBackend::Handle(TApplication& App, const SDL_Event& E) {
     if (!Known || E.button.windowID != SDL_GetWindowID(Window))
       break;
     const SDL_Keymod Mod = SDL_GetModState();
-    const TShiftState Shift = PressShift(Button, {.Double = E.button.clicks == 2,
-                                                  .Shift = (Mod & KMOD_SHIFT) != 0,
-                                                  .Ctrl = (Mod & KMOD_CTRL) != 0,
-                                                  .Alt = (Mod & KMOD_ALT) != 0});
-    App.MouseDown(*Shown, Button, Shift, UnscaledPress(E.button.x, Scale),
-                  UnscaledPress(E.button.y, Scale));
-    break;
+    return TWindowEvent{.Kind = TEventKind::Press,
+                        .Button = Button,
+                        .X = UnscaledPress(E.button.x, Scale),
+                        .Y = UnscaledPress(E.button.y, Scale),
+                        .Double = E.button.clicks == 2,
+                        .Shift = (Mod & KMOD_SHIFT) != 0,
+                        .Ctrl = (Mod & KMOD_CTRL) != 0,
+                        .Alt = (Mod & KMOD_ALT) != 0};
   }
   default:
     break;
   }
+  return TWindowEvent{};
 }
 
 // SDL's wait pumps its events again and again, each pump a read of the X
@@ -414,19 +418,23 @@ bool TSdlBackend::WaitOnX(std::int64_t Now, std::int64_t Until) {
   return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
-void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
+TWindowEvent TSdlBackend::NextEvent(std::int64_t Until) {
   // Wait for an event, or until Until (rounded up, so the wait never ends
-  // just before it and spins).
+  // just before it and spins); then take what else waits, up to the first
+  // event the application is to know of.
   std::int64_t Now = NowUs();
   SDL_Event E;
   if (SdlDisplay) {
-    if (!WaitOnX(Now, Until))
-      return;
-    // Every event the pump queued, without pumping again.
-    while (!App.Terminated &&
-           SDL_PeepEvents(&E, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
-      Handle(App, E);
-    return;
+    // A wait and one pump, then every event the pump queued, without
+    // pumping again, until the queue is empty.
+    if (!Draining && !WaitOnX(Now, Until))
+      return TWindowEvent{};
+    Draining = true;
+    while (SDL_PeepEvents(&E, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+      if (TWindowEvent T = Translate(E); T.Kind != TEventKind::Nothing)
+        return T;
+    Draining = false;
+    return TWindowEvent{};
   }
   int Got;
   if (Until <= Now)
@@ -436,11 +444,10 @@ void TSdlBackend::PumpEvents(TApplication& App, std::int64_t Until) {
   else
     Got =
         SDL_WaitEventTimeout(&E, int(std::min<std::int64_t>((Until - Now + 999) / 1000, 1 << 30)));
-  if (!Got)
-    return;
-  Handle(App, E);
-  while (!App.Terminated && SDL_PollEvent(&E))
-    Handle(App, E);
+  for (; Got; Got = SDL_PollEvent(&E))
+    if (TWindowEvent T = Translate(E); T.Kind != TEventKind::Nothing)
+      return T;
+  return TWindowEvent{};
 }
 
 void TSdlBackend::Present(TForm& Form) {
@@ -520,8 +527,8 @@ void TSdlBackend::Present(TForm& Form) {
   }
 }
 
-bool TSdlBackend::OpenWindow(TApplication& App, TForm& Form, std::string& Why) {
-  NameForDisplayLost(App.Title);
+bool TSdlBackend::OpenWindow(TForm& Form, std::string& Why) {
+  NameForDisplayLost(Application.Title);
   if (!Started) {
     Why = InitError;
     return false;
@@ -553,10 +560,12 @@ bool TSdlBackend::OpenWindow(TApplication& App, TForm& Form, std::string& Why) {
 
 void TSdlBackend::CloseWindow() {
   SignalsIgnored();
+  EndAllBoxProcesses(false);
   if (!Window)
     return;
   ForgetWindow(Window);
   SdlDisplay = nullptr;
+  Draining = false;
   Shm.reset(); // its last put done before the window goes
   Put.reset();
   SDL_DestroyWindow(Window);
@@ -567,12 +576,11 @@ void TSdlBackend::CloseWindow() {
   Shown = nullptr;
 }
 
-void TSdlBackend::ShowError(const std::string& Title, const std::string& Message) {
-  // Only when no box process could be started: SDL's own box, which holds
-  // the loop until it is dismissed. The message itself is on standard error
-  // already (TApplication). Only over our X11 window: SDL then shows its X11
-  // box and no other; for a box of no window it would try a dialog program
-  // found on PATH (error_box.h).
+void TSdlBackend::ShowHeldBox(const std::string& Title, const std::string& Message) {
+  // SDL's own box, which holds the loop until it is dismissed. The message
+  // itself is on standard error already (TApplication). Only over our X11
+  // window: SDL then shows its X11 box and no other; for a box of no window
+  // it would try a dialog program found on PATH (error_box.h).
   SDL_SysWMinfo Info;
   SDL_VERSION(&Info.version);
   if (!Window || !SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) {
@@ -584,26 +592,24 @@ void TSdlBackend::ShowError(const std::string& Title, const std::string& Message
     std::fprintf(stderr, "%s: cannot show the error box: %s\n", Title.c_str(), SDL_GetError());
 }
 
-int TSdlBackend::OpenErrorBox(const std::string& Title, const std::string& Message) {
-  return std::max(StartBoxProcess(Title, Message,
-                                  [] {
-                                    SDL_Event E{};
-                                    E.type = BoxGoneEvent;
-                                    SDL_PushEvent(&E); // safe from any thread
-                                    Wake();
-                                  }),
-                  0);
+int TSdlBackend::OpenBox(const std::string& Title, const std::string& Message) {
+  int Pid = StartBoxProcess(Title, Message, [] {
+    SDL_Event E{};
+    E.type = BoxGoneEvent;
+    SDL_PushEvent(&E); // safe from any thread
+    Wake();
+  });
+  if (Pid > 0)
+    return Pid;
+  ShowHeldBox(Title, Message);
+  return 0;
 }
 
-bool TSdlBackend::ErrorBoxUp(int Id, std::int64_t Until) {
+bool TSdlBackend::BoxGone(int Id, std::int64_t Until) {
   int Ms = -1;
   if (Until != TTimerSchedule::NoDeadline)
     Ms = int(std::clamp<std::int64_t>((Until - NowUs()) / 1000, 0, 1 << 30));
-  return BoxProcessUp(Id, Ms);
-}
-
-void TSdlBackend::CloseErrorBox(int Id) {
-  EndBoxProcess(Id);
+  return !BoxProcessUp(Id, Ms);
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 //
 // A present shows only what the window's pixels changed in since the last
 // one: on a local X11 display with XShm puts that do not wait for the server
-// (xshm_present.h), on any other X11 window with plain puts (xput_present.h),
+// (x11/xshm_present.h), on any other X11 window with plain puts (x11/xput_present.h),
 // and only with another video driver through SDL's window surface.
 // TILEWALK_NO_XSHM=1 in the environment takes the plain puts on X11 too. No
 // shared memory of the game is open to other users (SDL's window surface on
@@ -22,7 +22,7 @@
 // SIGINT and SIGHUP end the program at every point of its life: status 1
 // before the window is open (a start-up, its error box or a level read
 // that blocks), through the close stages with status 0 while the loop runs,
-// an error box up or not (signals.h).
+// an error box up or not (linux/signals.h).
 //
 // Errors go to SDL's message box, shown by a process of its own so that the
 // loop runs on under it (error_box.h), and no box outlives the game; when no

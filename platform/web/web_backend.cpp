@@ -13,57 +13,49 @@
 
 namespace {
 
-struct TPress {
-  TMouseButton Button;
-  TShiftState Shift;
-  int X;
-  int Y;
-};
-
 class TWebBackend : public TBackend {
 public:
   ~TWebBackend() override;
-  bool OpenWindow(TApplication& App, TForm& Form, std::string& Why) override;
+  bool OpenWindow(TForm& Form, std::string& Why) override;
   void CloseWindow() override;
   std::int64_t NowUs() override;
-  void PumpEvents(TApplication& App, std::int64_t Until) override;
+  // The presses queued since the last pass; never waits.
+  TWindowEvent NextEvent(std::int64_t Until) override;
   void Present(TForm& Form) override;
-  void ShowError(const std::string& Title, const std::string& Message) override;
+  // The page's box: a message joins the one already shown, and every box
+  // goes when that box is dismissed.
+  int OpenBox(const std::string& Title, const std::string& Message) override;
+  // Never waits: the browser owns the loop.
+  bool BoxGone(int Id, std::int64_t Until) override;
   bool HostRunsLoop() const override { return true; }
 
   // A press from the page: queued, then handled at once in a pass of the loop.
-  void Press(const TPress& P);
+  void Press(const TWindowEvent& P);
   // Test mode: the next N deadlines of the virtual clock, each one pass.
   int RunFrames(int N);
-
-  double PresentMs = 0; // time spent presenting, for the measurements
-  int Presents = 0;
-  TShiftState LastShift; // of the last press, for the tests
-  int LastAt = -1;       // X << 16 | Y of the last press, for the tests
 
 private:
   // One pass of the loop, then the timeout for the next deadline.
   void StepAndReschedule();
   static void OnTimeout(void* Self);
 
-  TApplication* App = nullptr;
   bool Open = false;
   bool Virtual = false;
   std::int64_t Clock = 0; // the virtual clock, microseconds
   long Timeout = 0;       // the pending timeout's id, 0 for none
-  std::vector<TPress> Presses;
+  std::vector<TWindowEvent> Presses;
+  std::size_t Taken = 0;           // of Presses, delivered
   std::vector<std::uint32_t> Rgba; // the window's pixels as the canvas takes them
   TShownDamage OnCanvas;           // what the canvas shows of the Surface
 };
 
 TWebBackend* Current = nullptr;
 
-bool TWebBackend::OpenWindow(TApplication& A, TForm& Form, std::string& Why) {
+bool TWebBackend::OpenWindow(TForm& Form, std::string& Why) {
   if (Form.Width <= 0 || Form.Height <= 0) {
     Why = "the window has no size";
     return false;
   }
-  App = &A;
   Open = true;
   Virtual = WebTestMode();
   Clock = 0;
@@ -97,18 +89,18 @@ std::int64_t TWebBackend::NowUs() {
   return std::int64_t(emscripten_get_now() * 1000.0);
 }
 
-void TWebBackend::PumpEvents(TApplication& A, std::int64_t) {
-  // By index: a handler may terminate the application, which ends delivery.
-  for (std::size_t I = 0; I < Presses.size() && !A.Terminated; ++I)
-    A.MouseDown(*A.MainForm, Presses[I].Button, Presses[I].Shift, Presses[I].X, Presses[I].Y);
+TWindowEvent TWebBackend::NextEvent(std::int64_t) {
+  if (Taken < Presses.size())
+    return Presses[Taken++];
   Presses.clear();
+  Taken = 0;
+  return TWindowEvent{};
 }
 
 void TWebBackend::Present(TForm& Form) {
   const TBitmap& S = Form.Surface;
   if (S.Empty())
     return;
-  double Start = emscripten_get_now();
   int W = S.Width();
   int H = S.Height();
   // Only the rectangles the Surface changed in since the last present.
@@ -134,22 +126,22 @@ void TWebBackend::Present(TForm& Form) {
   // The page reads the rectangles as Left, Top, Right, Bottom in turn.
   static_assert(sizeof(TRect) == 4 * sizeof(int) && std::is_standard_layout_v<TRect>);
   WebPutPixels(Rgba.data(), W, H, &D.Rects[0].Left, D.Count);
-  PresentMs += emscripten_get_now() - Start;
-  ++Presents;
 }
 
-void TWebBackend::ShowError(const std::string& Title, const std::string& Message) {
-  WebShowError(Title.c_str(), Message.c_str());
+int TWebBackend::OpenBox(const std::string& Title, const std::string& Message) {
+  return WebOpenBox(Title.c_str(), Message.c_str());
 }
 
-void TWebBackend::Press(const TPress& P) {
-  if (!Open || App->Terminated)
+bool TWebBackend::BoxGone(int Id, std::int64_t) {
+  return !WebBoxUp(Id);
+}
+
+void TWebBackend::Press(const TWindowEvent& P) {
+  if (!Open || Application.Terminated)
     return;
   Presses.push_back(P);
-  LastShift = P.Shift;
-  LastAt = P.X << 16 | P.Y;
   if (Virtual)
-    App->Step();
+    Application.Step();
   else
     StepAndReschedule();
 }
@@ -158,12 +150,12 @@ int TWebBackend::RunFrames(int N) {
   if (!Open || !Virtual)
     return 0;
   int Ticks = 0;
-  for (int I = 0; I < N && !App->Terminated; ++I) {
-    std::int64_t Next = App->NextDeadline();
+  for (int I = 0; I < N && !Application.Terminated; ++I) {
+    std::int64_t Next = Application.NextDeadline();
     if (Next == TTimerSchedule::NoDeadline)
       break;
     Clock = Next;
-    Ticks += App->Step();
+    Ticks += Application.Step();
   }
   return Ticks;
 }
@@ -172,9 +164,9 @@ void TWebBackend::StepAndReschedule() {
   if (Timeout)
     emscripten_clear_timeout(Timeout);
   Timeout = 0;
-  App->Step();
-  std::int64_t Next = App->NextDeadline();
-  if (App->Terminated || Next == TTimerSchedule::NoDeadline)
+  Application.Step();
+  std::int64_t Next = Application.NextDeadline();
+  if (Application.Terminated || Next == TTimerSchedule::NoDeadline)
     return;
   // Rounded up to whole milliseconds: a timeout that ends just before the
   // deadline would find nothing due and cost a pass for nothing.
@@ -209,34 +201,17 @@ EMSCRIPTEN_KEEPALIVE void tilewalk_web_press(int Button, int X, int Y, int Click
   if (!Current || !Known)
     return;
   // As the desktop marks it: the second press of a double click, not a third.
-  TShiftState Shift = PressShift(B, {.Double = Clicks == 2,
-                                     .Shift = (Mods & 1) != 0,
-                                     .Ctrl = (Mods & 2) != 0,
-                                     .Alt = (Mods & 4) != 0});
-  Current->Press(TPress{B, Shift, X, Y});
+  Current->Press(TWindowEvent{.Kind = TEventKind::Press,
+                              .Button = B,
+                              .X = X,
+                              .Y = Y,
+                              .Double = Clicks == 2,
+                              .Shift = (Mods & 1) != 0,
+                              .Ctrl = (Mods & 2) != 0,
+                              .Alt = (Mods & 4) != 0});
 }
 
 EMSCRIPTEN_KEEPALIVE int tilewalk_test_frames(int N) {
   return Current ? Current->RunFrames(N) : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE double tilewalk_present_ms() {
-  return Current ? Current->PresentMs : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE int tilewalk_presents() {
-  return Current ? Current->Presents : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE int tilewalk_last_press_at() {
-  return Current ? Current->LastAt : -1;
-}
-
-EMSCRIPTEN_KEEPALIVE int tilewalk_last_press_shift() {
-  int Bits = 0;
-  for (int I = ssShift; I <= ssDouble; ++I)
-    if (Current && Current->LastShift.Contains(TShiftStateItem(I)))
-      Bits |= 1 << I;
-  return Bits;
 }
 }

@@ -7,9 +7,10 @@
 // LIMITATIONS: the browser owns the loop, so nothing here ever waits. The
 // application's schedule is driven by timeouts set for its next deadline
 // (a tick may come a millisecond or so late, never early, never twice); a
-// press is handled at once in its own pass of the loop. The error box cannot
-// hold the program up: ShowError returns at once, ticks go on behind the
-// box, and a second message joins the one already shown. A tab in the
+// press is handled at once in its own pass of the loop. The error box is the
+// desktop's: ticks and paints go on behind it, presses do not (the dialog is
+// modal), and a failed start-up shows it with no frame run; but a second
+// message joins the one already shown, and both go with it. A tab in the
 // background gets its timeouts held back by the browser (to one a second
 // or fewer), so the game runs slowly there, one tick per timeout, never in a
 // burst when the tab comes back. There is no close request (closing the tab

@@ -11,15 +11,4 @@ void tilewalk_web_press(int Button, int X, int Y, int Clicks, int Mods);
 // deadlines in turn and runs the loop there; the number of ticks delivered
 // (0 when no window is shown or no timer runs).
 int tilewalk_test_frames(int N);
-// Milliseconds spent presenting since the page loaded (converting the
-// window's pixels and putting them on the canvas).
-double tilewalk_present_ms();
-// The number of presents since the page loaded.
-int tilewalk_presents();
-// The Shift the last press was delivered with: bit I set for each
-// TShiftStateItem I it holds (0 before the first press).
-int tilewalk_last_press_shift();
-// The canvas pixel the last press was delivered at, X in the high 16 bits
-// and Y in the low (-1 before the first press).
-int tilewalk_last_press_at();
 }

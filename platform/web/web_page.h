@@ -16,8 +16,12 @@ void WebCloseCanvas();
 // to end, a word a pixel) on the canvas at the same places. Rects holds each
 // one's Left, Top, Right, Bottom in turn (a TRect's fields).
 void WebPutPixels(const std::uint32_t* Pixels, int Width, int Height, const int* Rects, int Count);
-// Shows Message in the error box titled Title (joins a message already shown).
-void WebShowError(const char* Title, const char* Message);
+// Shows Message in the error box titled Title (joins a message already
+// shown); the box's handle, the same for every message it holds (0 when the
+// page has no box: the browser's alert has been dismissed).
+int WebOpenBox(const char* Title, const char* Message);
+// True while the box of handle Id is up.
+bool WebBoxUp(int Id);
 // True when the page's address asks for the virtual clock ("?test").
 bool WebTestMode();
 }

@@ -2,7 +2,7 @@
 // system call, and '\' stays the separator. A file is read with others
 // allowed to read it but not to write it. The level's errors carry the codes
 // Windows reports, and a picture's reason is the system's own text, as any
-// Windows program shows them; only OpenForReading, for the tools, folds the
+// Windows program shows them; only ToolReason, for the tools, folds the
 // codes into the C library's errno values.
 #include "platform/files.h"
 
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -170,36 +171,6 @@ HANDLE OpenShared(const std::wstring& Path, DWORD Flags, DWORD& Code) {
   return H;
 }
 
-// Why OpenStreamHandle refused a file.
-enum class TRefusal { None, System, Device };
-
-// Opens Path as a stream: a file on a disk or a pipe. A folder fails as
-// the system fails it (access denied); a device (a console, NUL), which
-// could feed bytes forever, is refused as access denied too.
-HANDLE OpenStreamHandle(const std::wstring& Path, DWORD& Code, TRefusal& Why) {
-  THandle H(OpenShared(Path, 0, Code));
-  Why = TRefusal::System;
-  if (H.Get() == INVALID_HANDLE_VALUE)
-    return INVALID_HANDLE_VALUE;
-  DWORD Type = GetFileType(H.Get());
-  if (Type != FILE_TYPE_DISK && Type != FILE_TYPE_PIPE) {
-    Code = ERROR_ACCESS_DENIED;
-    Why = TRefusal::Device;
-    return INVALID_HANDLE_VALUE;
-  }
-  Why = TRefusal::None;
-  return H.Release();
-}
-
-// A descriptor of the C library for H, which it then owns; -1 when it has
-// none left (the handle is closed then).
-int DescriptorOf(HANDLE H) {
-  int Fd = _open_osfhandle(reinterpret_cast<intptr_t>(H), _O_RDONLY | _O_BINARY);
-  if (Fd < 0)
-    CloseHandle(H);
-  return Fd;
-}
-
 } // namespace
 
 std::string SystemErrorText(int ErrorNumber) {
@@ -225,116 +196,142 @@ bool IsStream(const std::wstring& Path) {
 
 } // namespace
 
-int OpenForReading(const std::string& Path) {
-  // FILE_FLAG_BACKUP_SEMANTICS lets a folder open, so that it is told apart
-  // (EISDIR) from a file the system refuses.
-  DWORD Code = 0;
-  THandle H(OpenShared(Wide(Path), FILE_FLAG_BACKUP_SEMANTICS, Code));
-  if (H.Get() == INVALID_HANDLE_VALUE) {
-    errno = ErrnoOf(Code);
-    return -1;
+// ---- Reading a file ------------------------------------------------------------
+
+namespace {
+
+// The kind of failure the system's Code stands for. Only the codes a
+// missing file, a missing folder, too many open files and a refused access
+// are named by are taken for them, as the game's rules give them.
+TFileFault FaultOf(DWORD Code) {
+  switch (Code) {
+  case ERROR_FILE_NOT_FOUND:
+    return TFileFault::Missing;
+  case ERROR_PATH_NOT_FOUND:
+    return TFileFault::MissingFolder;
+  case ERROR_TOO_MANY_OPEN_FILES:
+    return TFileFault::TooManyOpen;
+  case ERROR_ACCESS_DENIED:
+    return TFileFault::Denied;
+  default:
+    return TFileFault::Other;
   }
+}
+
+[[noreturn]] void Fail(DWORD Code) {
+  throw EFileError(FaultOf(Code), int(Code), SystemText(Code));
+}
+
+} // namespace
+
+TReadFile::TReadFile(const std::string& Path, TReadable What) : Handle(-1), Owned(true) {
+  // A folder fails to open as the system fails it (access denied), unless
+  // FILE_FLAG_BACKUP_SEMANTICS lets it open, so that it is told apart.
+  DWORD Code = 0;
+  THandle H(OpenShared(Wide(Path), What == TReadable::AnyButFolder ? FILE_FLAG_BACKUP_SEMANTICS : 0,
+                       Code));
+  if (H.Get() == INVALID_HANDLE_VALUE)
+    Fail(Code);
   DWORD Type = GetFileType(H.Get());
   if (Type == FILE_TYPE_DISK) {
     BY_HANDLE_FILE_INFORMATION Info{};
-    if (!GetFileInformationByHandle(H.Get(), &Info)) {
-      errno = ErrnoOf(GetLastError());
-      return -1;
-    }
-    if (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      errno = EISDIR;
-      return -1;
-    }
-  } else if (Type != FILE_TYPE_PIPE) {
-    // A console or NUL could feed bytes forever; only files and pipes hold data.
-    errno = EACCES;
-    return -1;
+    if (!GetFileInformationByHandle(H.Get(), &Info))
+      Fail(GetLastError());
+    if (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      throw EFileError(TFileFault::Folder, ERROR_ACCESS_DENIED, SystemText(ERROR_ACCESS_DENIED));
+  } else if (Type != FILE_TYPE_PIPE || What == TReadable::RegularNoWait) {
+    // A console or NUL could feed bytes for ever; only files and pipes hold data.
+    throw EFileError(TFileFault::Device, ERROR_ACCESS_DENIED, "Not a regular file");
   }
-  int Fd = DescriptorOf(H.Release());
-  if (Fd < 0)
-    errno = EMFILE;
-  return Fd;
+  Handle = reinterpret_cast<std::intptr_t>(H.Release());
 }
 
-int OpenStream(const std::string& Path, int& Error) {
-  DWORD Code = 0;
-  TRefusal Why;
-  HANDLE H = OpenStreamHandle(Wide(Path), Code, Why);
-  if (H == INVALID_HANDLE_VALUE) {
-    Error = int(Code);
-    return -1;
-  }
-  int Fd = DescriptorOf(H);
-  if (Fd < 0)
-    Error = ERROR_TOO_MANY_OPEN_FILES;
-  return Fd;
+TReadFile TReadFile::StandardInput() {
+  return TReadFile(reinterpret_cast<std::intptr_t>(GetStdHandle(STD_INPUT_HANDLE)), false);
 }
 
-long long ReadStream(int Fd, std::uint8_t* Into, std::size_t Count, int& Error) {
-  HANDLE H = reinterpret_cast<HANDLE>(_get_osfhandle(Fd));
+TReadFile::TReadFile(TReadFile&& Other) noexcept
+    : Handle(std::exchange(Other.Handle, -1)), Owned(Other.Owned) {}
+
+TReadFile::~TReadFile() {
+  if (Owned && Handle != -1)
+    CloseHandle(reinterpret_cast<HANDLE>(Handle));
+}
+
+std::size_t TReadFile::Read(std::span<std::uint8_t> Into, void (*)()) {
   DWORD Got = 0;
-  if (!ReadFile(H, Into, DWORD(std::min<std::size_t>(Count, 1u << 30)), &Got, nullptr)) {
+  if (!ReadFile(reinterpret_cast<HANDLE>(Handle), Into.data(),
+                DWORD(std::min<std::size_t>(Into.size(), 1u << 30)), &Got, nullptr)) {
     // A pipe whose writer has gone has simply ended.
     if (GetLastError() == ERROR_BROKEN_PIPE)
       return 0;
-    Error = int(GetLastError());
-    return -1;
+    Fail(GetLastError());
   }
   return Got;
 }
 
-int CloseStream(int Fd) {
-  // The C library closes the handle and keeps the system's code of a
-  // failure in _doserrno.
-  _doserrno = 0;
-  if (_close(Fd) == 0)
-    return 0;
-  return _doserrno != 0 ? int(_doserrno) : ERROR_INVALID_HANDLE;
+bool TReadFile::WouldWait() const {
+  // A file is always readable, a pipe when bytes or its end are waiting; a
+  // console is taken as about to wait.
+  HANDLE H = reinterpret_cast<HANDLE>(Handle);
+  DWORD Type = GetFileType(H), Avail = 0;
+  if (Type == FILE_TYPE_DISK)
+    return false;
+  if (Type == FILE_TYPE_PIPE)
+    return PeekNamedPipe(H, nullptr, 0, nullptr, &Avail, nullptr) && Avail == 0;
+  return true;
 }
 
-EInOutError StreamError(int Error) {
-  switch (Error) {
-  case ERROR_FILE_NOT_FOUND:
-    return EInOutError(2, "File not found");
-  case ERROR_PATH_NOT_FOUND:
-    return EInOutError(3, "Invalid filename");
-  case ERROR_TOO_MANY_OPEN_FILES:
-    return EInOutError(4, "Too many open files");
-  case ERROR_ACCESS_DENIED:
-    return EInOutError(5, "File access denied");
-  default: {
-    EInOutError E(int(Error), "I/O error " + std::to_string(Error));
-    E.Detail = SystemText(DWORD(Error));
-    return E;
-  }
+long long TReadFile::Size() const {
+  HANDLE H = reinterpret_cast<HANDLE>(Handle);
+  LARGE_INTEGER Size{};
+  return GetFileType(H) == FILE_TYPE_DISK && GetFileSizeEx(H, &Size) ? Size.QuadPart : -1;
+}
+
+std::string TReadFile::Identity() const {
+  BY_HANDLE_FILE_INFORMATION Info{};
+  if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(Handle), &Info))
+    Fail(GetLastError());
+  return std::to_string(Info.dwVolumeSerialNumber) + ":" +
+         std::to_string((std::uint64_t(Info.nFileIndexHigh) << 32) | Info.nFileIndexLow);
+}
+
+void TReadFile::Close() {
+  HANDLE H = reinterpret_cast<HANDLE>(std::exchange(Handle, -1));
+  if (Owned && !CloseHandle(H))
+    Fail(GetLastError());
+}
+
+std::string ToolReason(const EFileError& E) {
+  // The C library's words, as the tools print them on Linux.
+  switch (E.Fault) {
+  case TFileFault::Folder:
+    return std::strerror(EISDIR);
+  case TFileFault::Device:
+    return std::strerror(EACCES);
+  default:
+    return std::strerror(ErrnoOf(DWORD(E.Code)));
   }
 }
 
 TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit) {
-  DWORD Code = 0;
-  TRefusal Why;
-  THandle F(OpenStreamHandle(Wide(SystemPath(Name)), Code, Why));
-  // A device could feed bytes for ever or take them from someone else: no
-  // picture comes from one.
-  if (Why == TRefusal::Device)
-    CannotOpen(Name, "Not a regular file");
-  if (F.Get() == INVALID_HANDLE_VALUE)
-    CannotOpen(Name, SystemText(Code));
-  HANDLE H = F.Get();
-  LARGE_INTEGER Size{};
-  bool IsFile = GetFileType(H) == FILE_TYPE_DISK && GetFileSizeEx(H, &Size);
-  std::size_t Capacity = IsFile ? std::size_t(std::min<std::uint64_t>(
-                                      std::uint64_t(Size.QuadPart) + 1, std::uint64_t(Limit)))
-                                : std::size_t(1) << 16;
+  std::optional<TReadFile> F;
+  try {
+    F.emplace(SystemPath(Name));
+  } catch (const EFileError& E) {
+    CannotOpen(Name, E.Message());
+  }
+  long long Size = F->Size();
+  std::size_t Capacity =
+      Size >= 0
+          ? std::size_t(std::min<std::uint64_t>(std::uint64_t(Size) + 1, std::uint64_t(Limit)))
+          : std::size_t(1) << 16;
   return ReadGrowing(Capacity, Limit, [&](std::uint8_t* Into, std::size_t Count) {
-    DWORD Got = 0;
-    if (!ReadFile(H, Into, DWORD(std::min<std::size_t>(Count, 1u << 30)), &Got, nullptr)) {
-      // A pipe whose writer has gone has simply ended.
-      if (GetLastError() == ERROR_BROKEN_PIPE)
-        return std::size_t(0);
+    try {
+      return F->Read(std::span(Into, Count));
+    } catch (const EFileError&) {
       throw EReadError();
     }
-    return std::size_t(Got);
   });
 }
 

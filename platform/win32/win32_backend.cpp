@@ -5,6 +5,7 @@
 #include "platform/window_scale.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -46,29 +47,29 @@ public:
     Current = this;
   }
   ~TWin32Backend() override {
-    while (!Boxes.empty())
-      CloseErrorBox(Boxes.back()->Id);
     CloseWindow();
     if (Current == this)
       Current = nullptr;
   }
 
-  bool OpenWindow(TApplication& App, TForm& Form, std::string& Why) override;
+  bool OpenWindow(TForm& Form, std::string& Why) override;
   void CloseWindow() override;
   std::int64_t NowUs() override;
-  void PumpEvents(TApplication& App, std::int64_t Until) override;
+  TWindowEvent NextEvent(std::int64_t Until) override;
   void Present(TForm& Form) override;
-  void ShowError(const std::string& Title, const std::string& Message) override;
-  int OpenErrorBox(const std::string& Title, const std::string& Message) override;
-  bool ErrorBoxUp(int Id, std::int64_t Until) override;
-  void CloseErrorBox(int Id) override;
+  int OpenBox(const std::string& Title, const std::string& Message) override;
+  bool BoxGone(int Id, std::int64_t Until) override;
 
   // The window procedure's work for our window; false for messages left to
   // DefWindowProcW.
   bool Handle(UINT Msg, WPARAM W, LPARAM L);
 
 private:
+  // Queues what a message tells the application, for NextEvent.
+  void Queue(const TWindowEvent& E);
   void Press(TMouseButton Button, bool Double, WPARAM W, LPARAM L);
+  // Takes box It down, if it is still up, and forgets it.
+  void CloseBox(std::size_t I);
 
   // An error box: MessageBoxW on a thread of its own, so that the game's
   // loop runs on under it, as under a modal box of the system's own loop.
@@ -96,7 +97,10 @@ private:
   LARGE_INTEGER Origin{};
   HWND Window = nullptr;
   TForm* Shown = nullptr;
-  TApplication* App = nullptr; // set while the window is open
+  // Events the window procedure was given, for NextEvent: a message may be
+  // sent to the window outside it (while a box waits, say).
+  std::array<TWindowEvent, 16> Pending;
+  std::size_t PendingFirst = 0, PendingCount = 0;
   bool FineTimer = false;
   TShownDamage OnScreen; // what the window shows of the Surface
   int Scale = 1;         // every Surface pixel a Scale x Scale square of the window
@@ -124,7 +128,7 @@ std::int64_t TWin32Backend::NowUs() {
   return D / F * 1000000 + D % F * 1000000 / F;
 }
 
-bool TWin32Backend::OpenWindow(TApplication& A, TForm& Form, std::string& Why) {
+bool TWin32Backend::OpenWindow(TForm& Form, std::string& Why) {
   HINSTANCE Instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW C{};
   C.cbSize = sizeof C;
@@ -181,7 +185,7 @@ bool TWin32Backend::OpenWindow(TApplication& A, TForm& Form, std::string& Why) {
   if (C.hIconSm)
     SendMessageW(Window, WM_SETICON, ICON_SMALL, LPARAM(C.hIconSm));
   Shown = &Form;
-  App = &A;
+  PendingCount = 0;
   OnScreen.Invalidate();
   // Waits end within a millisecond of their deadline instead of the
   // system's default 15.6 ms tick.
@@ -191,11 +195,12 @@ bool TWin32Backend::OpenWindow(TApplication& A, TForm& Form, std::string& Why) {
 }
 
 void TWin32Backend::CloseWindow() {
+  while (!Boxes.empty())
+    CloseBox(Boxes.size() - 1);
   if (!Window)
     return;
   HWND W = std::exchange(Window, nullptr);
   Shown = nullptr;
-  App = nullptr;
   DestroyWindow(W);
   if (FineTimer)
     timeEndPeriod(1);
@@ -209,32 +214,53 @@ DWORD TWin32Backend::WaitMs(std::int64_t Until) {
   return DWORD(std::clamp<std::int64_t>((Until - NowUs() + 999) / 1000, 0, 0x7FFFFFFF));
 }
 
-void TWin32Backend::PumpEvents(TApplication& A, std::int64_t Until) {
-  if (Until > NowUs()) {
-    // The newest error box's end wakes the wait, so that its dismissal is
+TWindowEvent TWin32Backend::NextEvent(std::int64_t Until) {
+  if (PendingCount == 0 && Until > NowUs()) {
+    // The end of a box's thread wakes the wait, so that its dismissal is
     // seen at once.
-    HANDLE Box = Boxes.empty() ? nullptr : Boxes.back()->Thread;
-    MsgWaitForMultipleObjectsEx(Box ? 1 : 0, Box ? &Box : nullptr, WaitMs(Until), QS_ALLINPUT,
-                                MWMO_INPUTAVAILABLE);
+    std::array<HANDLE, MAXIMUM_WAIT_OBJECTS - 1> Threads;
+    DWORD N = 0;
+    for (const auto& B : Boxes)
+      if (N < Threads.size())
+        Threads[N++] = B->Thread;
+    DWORD Got = MsgWaitForMultipleObjectsEx(N, N ? Threads.data() : nullptr, WaitMs(Until),
+                                            QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (Got < WAIT_OBJECT_0 + N)
+      return TWindowEvent{.Kind = TEventKind::BoxGone};
   }
   MSG M;
-  while (!A.Terminated && PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) {
+  while (PendingCount == 0 && PeekMessageW(&M, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&M);
     DispatchMessageW(&M);
   }
+  if (PendingCount == 0)
+    return TWindowEvent{};
+  TWindowEvent E = Pending[PendingFirst];
+  PendingFirst = (PendingFirst + 1) % Pending.size();
+  --PendingCount;
+  return E;
+}
+
+void TWin32Backend::Queue(const TWindowEvent& E) {
+  if (PendingCount == Pending.size())
+    return; // the application is far behind: a press too many is lost
+  Pending[(PendingFirst + PendingCount) % Pending.size()] = E;
+  ++PendingCount;
 }
 
 void TWin32Backend::Press(TMouseButton Button, bool Double, WPARAM W, LPARAM L) {
-  TShiftState Shift = PressShift(Button, {.Double = Double,
-                                          .Shift = (W & MK_SHIFT) != 0,
-                                          .Ctrl = (W & MK_CONTROL) != 0,
-                                          .Alt = GetKeyState(VK_MENU) < 0});
-  App->MouseDown(*Shown, Button, Shift, UnscaledPress(GET_X_LPARAM(L), Scale),
-                 UnscaledPress(GET_Y_LPARAM(L), Scale));
+  Queue(TWindowEvent{.Kind = TEventKind::Press,
+                     .Button = Button,
+                     .X = UnscaledPress(GET_X_LPARAM(L), Scale),
+                     .Y = UnscaledPress(GET_Y_LPARAM(L), Scale),
+                     .Double = Double,
+                     .Shift = (W & MK_SHIFT) != 0,
+                     .Ctrl = (W & MK_CONTROL) != 0,
+                     .Alt = GetKeyState(VK_MENU) < 0});
 }
 
 bool TWin32Backend::Handle(UINT Msg, WPARAM W, LPARAM L) {
-  if (!App || !Shown)
+  if (!Shown)
     return false;
   switch (Msg) {
   case WM_PAINT: {
@@ -244,7 +270,7 @@ bool TWin32Backend::Handle(UINT Msg, WPARAM W, LPARAM L) {
     BeginPaint(Window, &P);
     EndPaint(Window, &P);
     OnScreen.Invalidate();
-    App->RequestPaint();
+    Queue(TWindowEvent{.Kind = TEventKind::Repaint});
     return true;
   }
   case WM_ERASEBKGND:
@@ -263,7 +289,7 @@ bool TWin32Backend::Handle(UINT Msg, WPARAM W, LPARAM L) {
     return true;
   case WM_CLOSE:
     // The window stays until the loop has ended; CloseWindow destroys it.
-    App->CloseMainForm();
+    Queue(TWindowEvent{.Kind = TEventKind::Close});
     return true;
   default:
     return false;
@@ -334,31 +360,35 @@ bool TWin32Backend::WaitForBox(const TBox& B, DWORD Ms) {
   }
 }
 
-int TWin32Backend::OpenErrorBox(const std::string& Title, const std::string& Message) {
+int TWin32Backend::OpenBox(const std::string& Title, const std::string& Message) {
   auto B = std::make_unique<TBox>();
   B->Id = ++LastBoxId;
   B->Owner = Window;
   B->Title = Wide(Title);
   B->Text = Wide(Message);
   B->Thread = CreateThread(nullptr, 0, RunBox, B.get(), 0, &B->ThreadId);
-  if (!B->Thread)
-    return 0; // ShowError's box, then
+  if (!B->Thread) {
+    // The box that holds the loop, then.
+    MessageBoxW(Window, B->Text.c_str(), B->Title.c_str(), MB_OK | MB_ICONERROR);
+    return 0;
+  }
   Boxes.push_back(std::move(B));
   return Boxes.back()->Id;
 }
 
-bool TWin32Backend::ErrorBoxUp(int Id, std::int64_t Until) {
-  for (const auto& B : Boxes)
-    if (B->Id == Id)
-      return !WaitForBox(*B, WaitMs(Until));
-  return false;
+bool TWin32Backend::BoxGone(int Id, std::int64_t Until) {
+  for (std::size_t I = 0; I < Boxes.size(); ++I)
+    if (Boxes[I]->Id == Id) {
+      if (!WaitForBox(*Boxes[I], WaitMs(Until)))
+        return false;
+      CloseBox(I);
+      return true;
+    }
+  return true;
 }
 
-void TWin32Backend::CloseErrorBox(int Id) {
-  auto It = std::find_if(Boxes.begin(), Boxes.end(), [&](const auto& B) { return B->Id == Id; });
-  if (It == Boxes.end())
-    return;
-  TBox& B = **It;
+void TWin32Backend::CloseBox(std::size_t I) {
+  TBox& B = *Boxes[I];
   // A box still up (the game ends under it) is closed as its close button would.
   EnumThreadWindows(
       B.ThreadId,
@@ -371,11 +401,7 @@ void TWin32Backend::CloseErrorBox(int Id) {
   if (!WaitForBox(B, 5000))
     TerminateThread(B.Thread, 0);
   CloseHandle(B.Thread);
-  Boxes.erase(It);
-}
-
-void TWin32Backend::ShowError(const std::string& Title, const std::string& Message) {
-  MessageBoxW(Window, Wide(Message).c_str(), Wide(Title).c_str(), MB_OK | MB_ICONERROR);
+  Boxes.erase(Boxes.begin() + std::ptrdiff_t(I));
 }
 
 } // namespace

@@ -16,11 +16,16 @@ const Types = {
 
 // Serves the files of Root on an unused port of 127.0.0.1. Patch(name,
 // bytes) may hand back other bytes for a file (a damaged pack), or bytes for
-// a name Root does not hold (bytes null then); null answers 404.
+// a name Root does not hold (bytes null then); null answers 404; a function
+// answers the request itself, called with (request, response).
 export async function serve(Root, Patch = (_, Bytes) => Bytes) {
   const Server = createServer(async (Req, Res) => {
     const Name = normalize(decodeURIComponent(new URL(Req.url, 'http://x').pathname)).replace(/^\/+/, '') || 'index.html';
     const Bytes = Patch(Name, await readFile(join(Root, Name)).catch(() => null));
+    if (typeof Bytes === 'function') {
+      Bytes(Req, Res);
+      return;
+    }
     if (!Bytes) {
       Res.writeHead(404);
       Res.end();
@@ -30,7 +35,12 @@ export async function serve(Root, Patch = (_, Bytes) => Bytes) {
     Res.end(Bytes);
   });
   await new Promise((Done) => Server.listen(0, '127.0.0.1', Done));
-  return { Url: `http://127.0.0.1:${Server.address().port}/`, Close: () => new Promise((Done) => Server.close(Done)) };
+  // Closing waits for no answer a test left hanging.
+  const Close = () => new Promise((Done) => {
+    Server.close(Done);
+    Server.closeAllConnections();
+  });
+  return { Url: `http://127.0.0.1:${Server.address().port}/`, Close };
 }
 
 // The system's Chromium (CHROMIUM, or /usr/bin/chromium); nothing downloads one.
@@ -40,17 +50,42 @@ export async function launch() {
 }
 
 // Opens Url in a new page of Browser (device pixels Scale to a CSS pixel)
-// and waits until the program's start-up has run (main returned); the
+// and waits until the program's start-up has run (main returned), unless
+// Started is false; Touch makes it a touch-screen phone's page. The
 // console's error lines and the page's uncaught errors gather in Errors.
-export async function open(Browser, Url, Size = { width: 1000, height: 800 }, Scale = 1) {
-  const Page = await Browser.newPage({ viewport: Size, deviceScaleFactor: Scale });
+export async function open(Browser, Url, Size = { width: 1000, height: 800 }, Scale = 1,
+  { Touch = false, Started = true } = {}) {
+  const Context = await Browser.newContext({ viewport: Size, deviceScaleFactor: Scale, isMobile: Touch, hasTouch: Touch });
+  const Page = await Context.newPage();
+  Page.on('close', () => Context.close().catch(() => {}));
   const Errors = [];
   Page.on('console', (M) => M.type() === 'error' && Errors.push(M.text()));
   Page.on('pageerror', (E) => Errors.push(String(E)));
-  Page.on('requestfailed', (R) => Errors.push(`request failed: ${R.url()}`));
+  // A request the test's own closing of the page cuts short is not the
+  // page's error.
+  let Closing = false;
+  const Close = Page.close.bind(Page);
+  Page.close = (...A) => {
+    Closing = true;
+    return Close(...A);
+  };
+  // Chromium (156) at times reports a fetch whose answer the page read to
+  // its end as aborted afterwards (under load, the page open): a request
+  // answered and then cut short is judged by what the page did with it.
+  Page.on('requestfailed', async (R) => {
+    const Why = R.failure() && R.failure().errorText;
+    const Answer = await R.response().catch(() => null);
+    if (Closing || (Why === 'net::ERR_ABORTED' && Answer && Answer.ok())) return;
+    Errors.push(`request failed: ${R.url()} (${Why})`);
+  });
   await Page.goto(Url, { timeout: 30000 });
-  await Page.waitForFunction(() => window.Module && Module.calledRun, null, { timeout: 30000 });
+  if (Started) await started(Page);
   return { Page, Errors };
+}
+
+// Waits until the program's start-up on Page has run.
+export async function started(Page) {
+  await Page.waitForFunction(() => window.Module && Module.calledRun, null, { timeout: 30000 });
 }
 
 // The canvas's pixels as RGBA bytes.
@@ -76,7 +111,7 @@ export async function screenPixels(Page) {
 }
 
 // A non-interlaced 8-bit RGB or RGBA PNG (as Chromium's screenshots are) as
-// { Width, Height, Rgba }.
+// { Width, Height, Rgba } (alpha 255 for RGB).
 export function decodePng(Png) {
   let Width = 0, Height = 0, Channels = 0;
   const Chunks = [];
@@ -115,6 +150,6 @@ export function decodePng(Png) {
     }
   }
   const Rgba = Buffer.alloc(Width * Height * 4, 255);
-  for (let I = 0; I < Width * Height; ++I) Rows.copy(Rgba, I * 4, I * Channels, I * Channels + 3);
+  for (let I = 0; I < Width * Height; ++I) Rows.copy(Rgba, I * 4, I * Channels, I * Channels + Channels);
   return { Width, Height, Rgba };
 }

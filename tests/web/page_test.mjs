@@ -1,13 +1,14 @@
 // The web page in the system's Chromium against the headless replay:
 //   node page_test.mjs SITE REPLAY DATA
-// SITE: the built site (build/web/site); REPLAY: tilewalk-replay; DATA: a
+// SITE: the built test site (build/web/test-site); REPLAY: tilewalk-replay; DATA: a
 // folder holding the bundled MainMap.map and Data/ (the replay runs there).
 // Each case prints "ok NAME" or "FAIL NAME: why"; the last line counts them.
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { canvasPixels, frames, launch, open, screenPixels, serve } from './harness.mjs';
+import { deflateRawSync, gzipSync, inflateRawSync as inflateRaw } from 'node:zlib';
+import { canvasPixels, decodePng, frames, launch, open, screenPixels, serve, started } from './harness.mjs';
 
 const [Site, Replay, Data] = process.argv.slice(2);
 if (!Site || !Replay || !Data) {
@@ -132,7 +133,11 @@ const Browser = await launch();
 const Server = await serve(Site);
 let Passed = 0, Failed = 0;
 
+// PAGE_TEST_ONLY=TEXT runs only the cases whose names hold TEXT.
+const Only = process.env.PAGE_TEST_ONLY;
+
 async function check(Name, Body) {
+  if (Only && !Name.includes(Only)) return;
   let Why;
   try {
     Why = await Body();
@@ -174,7 +179,8 @@ await check('frames after a walk, a jump and a screen advance are pixel-identica
   return Errors.length ? `console: ${Errors.join(' | ')}` : Why.join('; ');
 });
 
-// A click, at full size and on a canvas shown at half its size, with the frame after it.
+// A click, at full size and on a canvas shown at half its size (in a
+// window 416 pixels wide), with the frame after it.
 for (const [Name, Scale, Button, X, Y] of [
   ['a left click puts the marker\'s centre at the clicked pixel', 1, 'left', 437, 263],
   ['a left click on the canvas shown at half size is mapped back to canvas pixels', 0.5, 'left', 610, 450],
@@ -184,11 +190,10 @@ for (const [Name, Scale, Button, X, Y] of [
     const Script = ['tick 80', `press ${Button} ${X} ${Y}`, 'tick 3', 'shot'];
     const Want = replay(Script).Pictures[0];
     const Without = replay(['tick 80', 'tick 3', 'shot']).Pictures[0];
-    const { Page } = await open(Browser, Server.Url + '?test');
-    await Page.evaluate((S) => {
-      document.getElementById('canvas').style.width = `${800 * S}px`;
+    const { Page } = await open(Browser, Server.Url + '?test', { width: 800 * Scale + 16, height: 800 });
+    await Page.evaluate(() => {
       window.addEventListener('contextmenu', (E) => { window.menuShown = !E.defaultPrevented; });
-    }, Scale);
+    });
     const [Got] = await play(Page, Script, Scale);
     const MenuShown = await Page.evaluate(() => window.menuShown);
     await Page.close();
@@ -205,15 +210,21 @@ for (const [Name, Scale, Button, X, Y] of [
   });
 }
 
-// A press lands on the canvas pixel shown under the pointer, whatever the
-// device pixel ratio and the size the canvas is shown at. The canvas shows
+// The canvas's size at each window size and device pixel ratio: the largest
+// whole number of device pixels for each of its pixels that fits the window
+// (within the page's 8-pixel padding), pixelated; scaled down to fit,
+// smoothly, when even one device pixel each does not fit. A press lands on
+// the canvas pixel shown under the pointer at every size. The canvas shows
 // a picture whose every pixel says where it is (red and green the low bytes
 // of X and Y; blue a mark, their high bits and a check); the page is read
-// back as the screen shows it, in device pixels, and every device pixel
-// along a row and a column of the canvas is pressed, at its centre or near
-// one of its corners. A device pixel whose centre lies on the edge between
-// two canvas pixels shows either, by the browser's own rounding: a press
-// there lands on the one before the edge.
+// back as the screen shows it, in device pixels, and the device pixels
+// along a row and a column of the canvas are pressed, at their centres or
+// near one of their corners (every one, or on a canvas more than 1200
+// device pixels across every third). Pixelated, each shown canvas pixel must
+// be a square of whole device pixels, in order, and a press must land on
+// the pixel shown there; scaled down, the picture is blended, and a press
+// must land on the pixel the device pixel's centre falls on (on the edge
+// between two, the one before it).
 function coded(X, Y) {
   return [X & 255, Y & 255, 0x80 | (X >> 8) | (Y >> 8) << 2 | ((X ^ Y) & 7) << 4];
 }
@@ -223,18 +234,24 @@ function shownAt(Shot, I, J) {
   const [, , Want] = coded(X, Y);
   return B === Want && X < 800 && Y < 600 ? [X, Y] : null;
 }
-for (const [Name, Scale, Width] of [
-  ['a press at 1:1 lands on the pixel under the pointer', 1, 800],
-  ['a press on the canvas shown at half size lands on the pixel under the pointer', 1, 400],
-  ['a press at a device pixel ratio of 1.5 lands on the pixel under the pointer', 1.5, 800],
-  ['a press at a device pixel ratio of 1.25 lands on the pixel under the pointer', 1.25, 800],
-  ['a press on the canvas shown at 584 x 438 lands on the pixel under the pointer', 1, 584],
+for (const [Name, Ratio, Width, Height, Want] of [
+  ['1:1 in a 1000 x 800 window', 1, 1000, 800, 1],
+  ['twice as large in a 1700 x 1300 window', 1, 1700, 1300, 2],
+  ['three times as large in a 2500 x 1900 window', 1, 2500, 1900, 3],
+  ['one device pixel each at a device pixel ratio of 1.5', 1.5, 1000, 800, 1],
+  ['two device pixels each at a device pixel ratio of 1.5', 1.5, 1200, 900, 2],
+  ['one device pixel each at a device pixel ratio of 1.25', 1.25, 1000, 800, 1],
+  ['two device pixels each at a device pixel ratio of 2', 2, 1000, 800, 2],
+  ['one device pixel each on a phone at a device pixel ratio of 3', 3, 390, 844, 1],
+  ['one device pixel each on a phone at a device pixel ratio of 2.625', 2.625, 412, 915, 1],
+  ['scaled down smoothly to 584 x 438 in a window 600 wide', 1, 600, 800, 0],
+  ['scaled down smoothly to half size in a window 416 wide', 1, 416, 800, 0],
+  ['scaled down smoothly in a window 500 high', 1, 1000, 500, 0],
 ]) {
-  await check(Name, async () => {
-    const { Page, Errors } = await open(Browser, Server.Url + '?test', { width: 1000, height: 800 }, Scale);
-    const Box = await Page.evaluate(({ Width, Coded }) => {
+  await check(`the canvas is shown ${Name}, and a press lands on the pixel under the pointer`, async () => {
+    const { Page, Errors } = await open(Browser, Server.Url + '?test', { width: Width, height: Height }, Ratio);
+    const Box = await Page.evaluate(({ Coded }) => {
       const C = document.getElementById('canvas');
-      C.style.width = `${Width}px`;
       const code = new Function('X', 'Y', `return (${Coded})(X, Y);`);
       const Picture = new ImageData(C.width, C.height);
       for (let Y = 0; Y < C.height; ++Y)
@@ -245,45 +262,242 @@ for (const [Name, Scale, Width] of [
       // After the page's own handler: where the program took each press.
       window.pressedAt = [];
       C.addEventListener('mousedown', () => window.pressedAt.push(Module._tilewalk_last_press_at()));
+      C.scrollIntoView({ block: 'nearest' }); // below the heading in a low window
       const R = C.getBoundingClientRect();
-      return { Left: R.left, Top: R.top, Right: R.right, Bottom: R.bottom };
-    }, { Width, Coded: coded.toString() });
+      return { Left: R.left, Top: R.top, Right: R.right, Bottom: R.bottom, Rendering: getComputedStyle(C).imageRendering,
+        Across: document.documentElement.clientWidth - 16, Down: innerHeight - 16 };
+    }, { Coded: coded.toString() });
+    // The picture's edges in device pixels: Chromium draws it with its
+    // edges on whole CSS pixels; the page puts the left and top edges on
+    // whole device pixels too.
+    const Edge = (V) => Math.round(V) * Ratio;
+    if (!Number.isInteger(Edge(Box.Left)) || !Number.isInteger(Edge(Box.Top))) return `its corner is at (${Edge(Box.Left)}, ${Edge(Box.Top)}) device pixels`;
+    const Across = Edge(Box.Right) - Edge(Box.Left), Down = Edge(Box.Bottom) - Edge(Box.Top);
+    // Where 800 x 600 device pixels each are no whole number of CSS pixels,
+    // one column or row is drawn a device pixel wider or narrower.
+    const Uneven = Want && !Number.isInteger(800 * Want / Ratio);
+    if (Want) {
+      const Size = [Math.round(800 * Want / Ratio) * Ratio, Math.round(600 * Want / Ratio) * Ratio];
+      if (Across !== Size[0] || Down !== Size[1]) return `it is ${Across} x ${Down} device pixels, not ${Size[0]} x ${Size[1]}`;
+      if (Box.Rendering !== 'pixelated') return `it is drawn ${Box.Rendering}, not pixelated`;
+    } else {
+      const Fits = Math.min(Box.Across * Ratio / 800, Box.Down * Ratio / 600);
+      if (Math.abs(Across - 800 * Fits) > Ratio || Math.abs(Down - 600 * Fits) > Ratio) return `it is ${Across} x ${Down} device pixels, not the ${800 * Fits} x ${600 * Fits} that fit`;
+      if (Box.Rendering !== 'auto') return `it is drawn ${Box.Rendering}, not smoothly`;
+    }
     const Shot = await screenPixels(Page);
-    // The device pixels of a row and of a column through the canvas, each
-    // wholly inside the box it is drawn in (one on its rim shows the picture
-    // blended with the page), its edges on whole CSS pixels.
-    const Edge = (V) => Math.round(V) * Scale;
+    // The device pixels wholly inside the picture along a row and a column.
+    const First = [Math.ceil(Edge(Box.Left)), Math.ceil(Edge(Box.Top))], End = [Math.floor(Edge(Box.Right)), Math.floor(Edge(Box.Bottom))];
+    const Row = Math.floor((First[1] + End[1]) / 2) + 1, Column = Math.floor((First[0] * 2 + End[0]) / 3) + 1;
     const Probes = [];
-    const Row = Math.floor((Box.Top + Box.Bottom) / 2 * Scale), Column = Math.floor((Box.Left * 2 + Box.Right) / 3 * Scale);
-    for (let I = Math.ceil(Edge(Box.Left)); I + 1 <= Edge(Box.Right); ++I) Probes.push([I, Row]);
-    for (let J = Math.ceil(Edge(Box.Top)); J + 1 <= Edge(Box.Bottom); ++J) Probes.push([Column, J]);
-    const Blank = Probes.find(([I, J]) => !shownAt(Shot, I, J));
-    if (Blank) return `device pixel (${Blank}) shows no pixel of the picture`;
+    const Stride = Across > 1200 ? 3 : 1;
+    for (let I = First[0]; I < End[0]; I += Stride) Probes.push([I, Row]);
+    for (let J = First[1]; J < End[1]; J += Stride) Probes.push([Column, J]);
+    if (Want) {
+      const Blank = Probes.find(([I, J]) => !shownAt(Shot, I, J));
+      if (Blank) return `device pixel (${Blank}) shows no pixel of the picture`;
+      // Each canvas pixel a run of Want device pixels along the row and the
+      // column, in order, none left out.
+      for (const [Axis, Line] of [[0, (K) => [K, Row]], [1, (K) => [Column, K]]]) {
+        const Runs = [];
+        for (let K = First[Axis]; K < End[Axis]; ++K) {
+          const V = shownAt(Shot, ...Line(K))[Axis];
+          if (!Runs.length || V !== Runs[Runs.length - 1][0]) {
+            if (V !== (Runs.length ? Runs[Runs.length - 1][0] + 1 : 0)) return `device pixel ${K} along ${Axis ? 'the column' : 'the row'} shows ${V} after ${Runs.length ? Runs[Runs.length - 1][0] : 'none'}`;
+            Runs.push([V, 0]);
+          }
+          ++Runs[Runs.length - 1][1];
+        }
+        const Last = Axis ? 599 : 799;
+        // A far edge inside a device pixel leaves the last out of the look.
+        const Cut = !Number.isInteger(Axis ? Edge(Box.Bottom) : Edge(Box.Right));
+        if (Runs[Runs.length - 1][0] !== Last && !(Cut && Runs[Runs.length - 1][0] === Last - 1)) return `${Axis ? 'the column' : 'the row'} ends at ${Runs[Runs.length - 1][0]}`;
+        // The first and last may be cut by a fractional edge.
+        const Odd = Runs.slice(1, -1).filter(([, N]) => N !== Want);
+        if (Odd.length > (Uneven ? 1 : 0)) return `${Odd.length} pixels along ${Axis ? 'the column' : 'the row'} are not ${Want} device pixels across: ${Odd.slice(0, 3).map(([V, N]) => `${V} is ${N}`).join(', ')}`;
+      }
+    }
     const Within = [[0.5, 0.5], [0.05, 0.05], [0.95, 0.95], [0.05, 0.95], [0.95, 0.05]];
     for (const [K, [I, J]] of Probes.entries()) {
       const [Fx, Fy] = Within[K % Within.length];
-      await Page.mouse.click((I + Fx) / Scale, (J + Fy) / Scale);
+      await Page.mouse.click((I + Fx) / Ratio, (J + Fy) / Ratio);
     }
     const Got = await Page.evaluate(() => window.pressedAt);
     await Page.close();
     if (Got.length !== Probes.length) return `${Got.length} presses arrived of ${Probes.length}`;
-    // Where a device pixel's centre falls among the canvas pixels, in pixels
-    // (the content box drawn with its edges on whole CSS pixels).
+    // Where a device pixel's centre falls among the canvas pixels, in pixels.
     const along = (V, From, To, Size) => (V + 0.5 - Edge(From)) * Size / (Edge(To) - Edge(From));
     const Wrong = [];
     for (const [K, [I, J]] of Probes.entries()) {
-      const Shown = shownAt(Shot, I, J), At = [Got[K] >> 16, Got[K] & 0xffff];
+      const At = [Got[K] >> 16, Got[K] & 0xffff];
       const Centre = [along(I, Box.Left, Box.Right, 800), along(J, Box.Top, Box.Bottom, 600)];
+      // A centre on the edge between two pixels shows either, by the
+      // browser's own rounding: a press there lands on the one before.
+      const Shown = Want && shownAt(Shot, I, J);
       const Lands = [0, 1].every((A) => {
+        const Before = Math.ceil(Centre[A] - 1e-6) - 1;
         const OnEdge = Math.abs(Centre[A] - Math.round(Centre[A])) < 1e-6;
-        return OnEdge ? At[A] === Math.round(Centre[A]) - 1 && Math.abs(Shown[A] - At[A]) <= 1 : At[A] === Shown[A];
+        return !Want ? At[A] === Before : OnEdge ? At[A] === Before && Math.abs(Shown[A] - At[A]) <= 1 : At[A] === Shown[A];
       });
-      if (!Lands) Wrong.push(`device pixel (${I}, ${J}) shows (${Shown}), the press landed on (${At})`);
+      if (!Lands) Wrong.push(`device pixel (${I}, ${J}) (${Centre.map((C) => C.toFixed(3))}), the press landed on (${At})`);
     }
     if (Wrong.length) return `${Wrong.length} of ${Probes.length} presses missed: ${Wrong.slice(0, 3).join('; ')}`;
     return Errors.length ? `console: ${Errors.join(' | ')}` : '';
   });
 }
+
+// The favicon the page names: an .ico of the game's icon at 16, 32 and 48
+// pixels, each picture the one the desktop's icon has at that size (drawn
+// by the same code at build time), when the Linux build drew those.
+function readIco(B) {
+  const Pictures = [];
+  for (let I = 0; I < B.readUInt16LE(4); ++I) {
+    const E = 6 + 16 * I, Size = B[E] || 256, At = B.readUInt32LE(E + 12);
+    if (B.readUInt32LE(At) !== 40 || B.readUInt16LE(At + 14) !== 32) throw new Error(`picture ${I} is no 32-bit bitmap`);
+    const Rgba = Buffer.alloc(Size * Size * 4);
+    for (let Y = 0; Y < Size; ++Y)
+      for (let X = 0; X < Size; ++X) {
+        const S = At + 40 + ((Size - 1 - Y) * Size + X) * 4, D = (Y * Size + X) * 4;
+        Rgba[D] = B[S + 2]; Rgba[D + 1] = B[S + 1]; Rgba[D + 2] = B[S]; Rgba[D + 3] = B[S + 3];
+      }
+    Pictures.push({ Width: Size, Height: Size, Rgba });
+  }
+  return Pictures;
+}
+await check('the page names a favicon: the game\'s icon at 16, 32 and 48 pixels', async () => {
+  const { Page, Errors } = await open(Browser, Server.Url + '?test');
+  const Got = await Page.evaluate(async () => {
+    const Link = document.querySelector('link[rel=icon]');
+    const R = await fetch(Link.href);
+    const B = new Uint8Array(await R.arrayBuffer());
+    return { Status: R.status, Bytes: btoa(String.fromCharCode(...B)) };
+  });
+  await Page.close();
+  if (Got.Status !== 200) return `the favicon answers ${Got.Status}`;
+  const Pictures = readIco(Buffer.from(Got.Bytes, 'base64'));
+  if (Pictures.map((P) => P.Width).join() !== '16,32,48') return `its pictures are ${Pictures.map((P) => P.Width).join(', ')} pixels`;
+  for (const P of Pictures) {
+    if (P.Rgba[3] === 255) return `the ${P.Width} pixel picture's cut corner is opaque`;
+    const Centre = ((P.Width / 2) * P.Width + P.Width / 2) * 4;
+    if (P.Rgba[Centre + 3] !== 255) return `the ${P.Width} pixel picture's centre is not opaque`;
+    const Desktop = join(Data, '..', 'icons', 'hicolor', `${P.Width}x${P.Width}`, 'apps', 'tilewalk.png');
+    if (!existsSync(Desktop)) continue;
+    const Want = decodePng(readFileSync(Desktop));
+    if (!Want.Rgba.equals(P.Rgba)) return `the ${P.Width} pixel picture is not the desktop icon's`;
+  }
+  return Errors.length ? `console: ${Errors.join(' | ')}` : '';
+});
+
+// ---- Touch ------------------------------------------------------------------
+
+// Touches through the browser's own input (a touch screen's events): Points
+// are [x, y] in CSS pixels of the viewport.
+async function touch(Page, Type, Points) {
+  const Cdp = Page.tilewalkCdp || (Page.tilewalkCdp = await Page.context().newCDPSession(Page));
+  await Cdp.send('Input.dispatchTouchEvent', { type: Type, touchPoints: Points.map(([X, Y], Id) => ({ x: X, y: Y, id: Id })) });
+}
+
+// Runs Script on a touch screen's page: "tap X Y" a finger down and up at
+// the canvas pixel, "two X Y" two fingers down there at once and up,
+// "hold X Y" a finger held 600 ms there; "tick" and "shot" as play().
+async function playByTouch(Page, Script) {
+  const Box = await Page.locator('#canvas').boundingBox();
+  const At = (X, Y) => [Box.x + (Number(X) + 0.5) * Box.width / 800, Box.y + (Number(Y) + 0.5) * Box.height / 600];
+  const Pictures = [];
+  for (const Line of Script) {
+    const [Word, A, B] = Line.split(' ');
+    if (Word === 'tick') await frames(Page, Number(A));
+    else if (Word === 'shot') Pictures.push(await canvasPixels(Page));
+    else {
+      const P = At(A, B), Fingers = Word === 'two' ? [P, [P[0] + 40, P[1]]] : [P];
+      await touch(Page, 'touchStart', Fingers);
+      if (Word === 'hold') await Page.waitForTimeout(600);
+      await touch(Page, 'touchEnd', []);
+    }
+  }
+  return Pictures;
+}
+
+// A phone's page: touch events, the meta viewport, twice as many device
+// pixels as CSS pixels, the canvas at 2 device pixels each.
+const Phone = [{ width: 900, height: 700 }, 2, { Touch: true }];
+
+// The presses the program was given, as the page handed them on.
+async function countPresses(Page) {
+  await Page.evaluate(() => {
+    window.presses = [];
+    // Its first call puts the program's own function in its place: made
+    // here with a button the program does not know.
+    Module._tilewalk_web_press(99, 0, 0, 1, 0);
+    const Press = Module._tilewalk_web_press;
+    Module._tilewalk_web_press = (...A) => {
+      window.presses.push(A.join(' '));
+      return Press(...A);
+    };
+  });
+}
+
+await check('by touch, a walk, a jump by two fingers and a jump by a held finger are pixel-identical to the replay\'s clicks', async () => {
+  const Want = replay(Walkthrough);
+  const ByTouch = ['tap 790 400', 'two 400 300', 'hold 400 300'];
+  let Presses = 0;
+  const Script = Walkthrough.map((L) => (L.startsWith('press') ? ByTouch[Presses++].replace(/ \d+ \d+$/, L.replace(/^press \w+/, '')) : L));
+  const { Page, Errors } = await open(Browser, Server.Url + '?test', ...Phone);
+  await countPresses(Page);
+  const Got = await playByTouch(Page, Script);
+  const Given = await Page.evaluate(() => window.presses);
+  await Page.close();
+  const WantPresses = ['0 790 400 1 0', '2 400 300 1 0', '2 400 300 1 0'];
+  if (Given.join() !== WantPresses.join()) return `the presses given were ${JSON.stringify(Given)}, not ${JSON.stringify(WantPresses)}`;
+  const Why = Got.map((P, I) => difference(P, Want.Pictures[I]) && `shot ${I + 1}: ${difference(P, Want.Pictures[I])}`).filter(Boolean);
+  return Errors.length ? `console: ${Errors.join(' | ')}` : Why.join('; ');
+});
+
+await check('on a touch screen the help line tells the touches, and not on a desktop', async () => {
+  const Shown = async (Args) => {
+    const { Page } = await open(Browser, Server.Url + '?test', ...Args);
+    const Got = await Page.evaluate(() => {
+      const T = document.querySelector('.touch-help');
+      return T.offsetParent !== null && /two fingers/.test(T.textContent) && /0\.4 s/.test(T.textContent);
+    });
+    await Page.close();
+    return Got;
+  };
+  if (!(await Shown(Phone))) return 'the phone\'s page does not tell the touches';
+  return (await Shown([{ width: 1000, height: 800 }, 1])) ? 'the desktop\'s page tells the touches' : '';
+});
+
+await check('a swipe or a pinch on the canvas neither scrolls nor zooms the page nor presses; a swipe beside it scrolls', async () => {
+  const { Page, Errors } = await open(Browser, Server.Url + '?test', ...Phone);
+  await countPresses(Page);
+  const Box = await Page.locator('#canvas').boundingBox();
+  const View = () => Page.evaluate(() => ({ Y: scrollY, Scale: visualViewport.scale }));
+  if ((await Page.evaluate(() => document.documentElement.scrollHeight)) <= 700) return 'the page is not taller than the window';
+  // (The browser's synthesized scroll and pinch gestures scroll no page
+  // here; raw touches do.)
+  const swipe = async (X, Y) => {
+    await touch(Page, 'touchStart', [[X, Y]]);
+    for (let D = 10; D <= 300; D += 10) await touch(Page, 'touchMove', [[X, Y - D]]);
+    await touch(Page, 'touchEnd', []);
+  };
+  const Cx = Box.x + Box.width / 2, Cy = Box.y + Box.height / 2;
+  await swipe(Cx, Cy + 200);
+  await touch(Page, 'touchStart', [[Cx - 20, Cy], [Cx + 20, Cy]]);
+  for (let D = 10; D <= 200; D += 10) await touch(Page, 'touchMove', [[Cx - 20 - D, Cy], [Cx + 20 + D, Cy]]);
+  await touch(Page, 'touchEnd', []);
+  await Page.waitForTimeout(Quiet);
+  const OnCanvas = await View();
+  const Given = await Page.evaluate(() => window.presses);
+  // Beside the canvas: the page's margin on its left.
+  await swipe(Box.x / 2, Cy + 200);
+  await Page.waitForTimeout(Quiet);
+  const Beside = await View();
+  await Page.close();
+  if (OnCanvas.Y !== 0 || OnCanvas.Scale !== 1) return `after touches on the canvas the page is scrolled by ${OnCanvas.Y} and zoomed by ${OnCanvas.Scale}`;
+  if (Given.length) return `the swipe and the pinch pressed ${JSON.stringify(Given)}`;
+  if (Beside.Y <= 0) return 'a swipe beside the canvas does not scroll the page';
+  return Errors.length ? `console: ${Errors.join(' | ')}` : '';
+});
 
 // The Shift a press arrives with, as the desktop marks it: the second press
 // of a double click is ssDouble, a first or third is not; a held key joins.
@@ -355,10 +569,10 @@ for (const [Name, Damage, DamageData] of [
   });
 }
 
-// "?level=URL": another level file, fetched before start-up, read as the
-// bundled one would be. The bundled level cut after its first columns is
-// still a level (the missing cells read as 0: trees, and nothing solid); a
-// level that cannot be fetched is a missing one.
+// "?level=URL" and "#level=CODE": another level file, fetched or carried in
+// the address, read as the bundled one would be. The bundled level cut
+// after its first columns is still a level (the missing cells read as 0:
+// trees, and nothing solid).
 {
   const Bundled = readFileSync(join(Data, 'MainMap.map'));
   const Cut = Bundled.subarray(0, Bundled.length >> 3);
@@ -372,15 +586,130 @@ for (const [Name, Damage, DamageData] of [
     await Page.close();
     return Errors.length ? `console: ${Errors.join(' | ')}` : difference(Got, Want);
   });
-  await check('?level=URL that cannot be fetched shows the desktop\'s error for a missing level', async () => {
-    const Desktop = replay(['tick 5'], dataCopy((Dir) => rmSync(join(Dir, 'MainMap.map')))).Out.trim();
-    const { Page } = await open(Browser, S.Url + '?level=levels/none.map');
-    await Page.waitForFunction(() => document.getElementById('error').open, null, { timeout: Patience }).catch(() => {});
-    await Page.waitForTimeout(Quiet);
-    const Got = await Page.evaluate(() => ({ Text: document.querySelector('#error .message').textContent, Presents: Module._tilewalk_presents() }));
+  // A level that cannot be had: the box says why, and the program does not
+  // start. Each answer as a server might give it: none (404), an endless
+  // one, a small gzip answer that unpacks to 64 MiB, none at all (after 15
+  // s), a damaged link.
+  let Sent = 0;
+  const Bomb = gzipSync(Buffer.alloc(64 << 20));
+  const Hostile = await serve(Site, (Name, Bytes) => {
+    if (Name === 'levels/endless.map')
+      return (Req, Res) => {
+        Res.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+        const Chunk = Buffer.alloc(64 << 10, 0x31);
+        const more = () => {
+          while (!Res.destroyed && Sent < (256 << 20)) {
+            Sent += Chunk.length;
+            if (!Res.write(Chunk)) return Res.once('drain', more);
+          }
+          Res.end();
+        };
+        Res.on('close', () => Res.destroy());
+        more();
+      };
+    if (Name === 'levels/bomb.map')
+      return (Req, Res) => {
+        Res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Encoding': 'gzip' });
+        Res.end(Bomb);
+      };
+    if (Name === 'levels/silent.map') return () => {}; // never answers
+    return Bytes;
+  });
+  for (const [Name, Address, Want, Check] of [
+    ['?level=URL answered 404 says so', '?level=levels/none.map', 'the level "levels/none.map" was not loaded: HTTP 404'],
+    ['?level=URL with an endless answer is cut at 16 MiB', '?level=levels/endless.map', 'the level "levels/endless.map" was not loaded: too large',
+      () => (Sent < (64 << 20) ? '' : `${Sent} bytes were sent before the page stopped reading`)],
+    ['?level=URL with a gzip answer unpacking to 64 MiB is cut at 16 MiB', '?level=levels/bomb.map', 'the level "levels/bomb.map" was not loaded: too large'],
+    ['?level=URL that never answers gives up after 15 s', '?level=levels/silent.map', 'the level "levels/silent.map" was not loaded: timed out'],
+    ['a #level= link whose code is damaged says so', '#level=AAAA_-_-', 'the level in the link was not loaded: its code is damaged'],
+    ['a #level= link whose code is not base64url says so', '#level=A', 'the level in the link was not loaded: its code is not base64url'],
+    ['a #level= link unpacking to 64 MiB is cut at 16 MiB', '#level=' + deflateRawSync(Buffer.alloc(64 << 20)).toString('base64url'), 'the level in the link was not loaded: too large'],
+  ]) {
+    await check(Name, async () => {
+      const { Page } = await open(Browser, Hostile.Url + Address, undefined, 1, { Started: false });
+      await Page.waitForFunction(() => document.getElementById('error').open, null, { timeout: Patience }).catch(() => {});
+      await Page.waitForTimeout(Quiet);
+      const Got = await Page.evaluate(() => ({ Open: document.getElementById('error').open,
+        Text: document.querySelector('#error .message').textContent, Started: !!Module.calledRun }));
+      await Page.close();
+      if (!Got.Open) return 'no error box';
+      if (!Got.Text.startsWith(Want)) return `the box says ${JSON.stringify(Got.Text)}, not ${JSON.stringify(Want)}...`;
+      if (Got.Started) return 'the program started';
+      return Check ? Check() : '';
+    });
+  }
+  await Hostile.Close();
+
+  // A level carried in the address, and the ways to one: the share button,
+  // the level file button, a drop (with a picture of its own).
+  const Script = ['tick 40', 'shot'];
+  const WantCut = replay(Script, dataCopy((Dir) => writeFileSync(join(Dir, 'MainMap.map'), Cut))).Pictures[0];
+  const Code = deflateRawSync(Cut).toString('base64url');
+  const fromLink = async (Page) => {
+    await started(Page);
+    return (await play(Page, Script))[0];
+  };
+  await check('a #level= link plays the level it carries as the desktop plays it as MainMap.map', async () => {
+    const { Page, Errors } = await open(Browser, S.Url + '?test#level=' + Code);
+    const [Got] = await play(Page, Script);
     await Page.close();
-    if (`error ${Got.Text}` !== Desktop) return `the box says ${JSON.stringify(Got.Text)}, the desktop ${JSON.stringify(Desktop)}`;
-    return Got.Presents ? `${Got.Presents} frames were shown after the error` : '';
+    return Errors.length ? `console: ${Errors.join(' | ')}` : difference(Got, WantCut);
+  });
+  await check('"share" gives a link that carries the level played (and no other setting), and it plays it', async () => {
+    const { Page, Errors } = await open(Browser, S.Url + '?test&record&level=levels/cut.map');
+    await Page.click('#share');
+    await Page.waitForFunction(() => document.getElementById('share-link').value, null, { timeout: Patience });
+    const Link = await Page.evaluate(() => document.getElementById('share-link').value);
+    await Page.close();
+    const U = new URL(Link);
+    if (U.search || !U.hash.startsWith('#level=')) return `the link is ${Link}`;
+    const Back = inflateRaw(Buffer.from(U.hash.slice(7), 'base64url'));
+    if (!Back.equals(Cut)) return 'the link does not carry the level played';
+    U.search = '?test';
+    const { Page: Friend } = await open(Browser, U.href);
+    const [Got] = await play(Friend, Script);
+    await Friend.close();
+    return Errors.length ? `console: ${Errors.join(' | ')}` : difference(Got, WantCut);
+  });
+  await check('the level file button plays the file chosen, from its own link', async () => {
+    const { Page, Errors } = await open(Browser, S.Url + '?test');
+    const Loaded = Page.waitForEvent('load', { timeout: Patience });
+    await Page.setInputFiles('#level-file', { name: 'cut.map', mimeType: 'application/octet-stream', buffer: Cut });
+    await Loaded;
+    const Got = await fromLink(Page);
+    const Address = Page.url();
+    await Page.close();
+    if (!Address.includes('#level=')) return `the page is at ${Address}`;
+    return Errors.length ? `console: ${Errors.join(' | ')}` : difference(Got, WantCut);
+  });
+  // Dropped files as a browser hands them to the page.
+  const drop = (Page, Files) => Page.evaluate((Files) => {
+    const T = new DataTransfer();
+    for (const [Name, B64] of Files) T.items.add(new File([Uint8Array.from(atob(B64), (C) => C.charCodeAt(0))], Name));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: T, bubbles: true, cancelable: true }));
+  }, Files.map(([Name, Bytes]) => [Name, Buffer.from(Bytes).toString('base64')]));
+  await check('a level dropped with a picture of its own plays with that picture', async () => {
+    const Cloud = readFileSync(join(Data, 'Data', 'Cloud.bmp'));
+    const Want = replay(Script, dataCopy((Dir) => {
+      writeFileSync(join(Dir, 'MainMap.map'), Cut);
+      writeFileSync(join(Dir, 'Data', 'Tree.bmp'), Cloud);
+    })).Pictures[0];
+    if (Want.Rgb.equals(WantCut.Rgb)) return 'the picture changes nothing';
+    const { Page, Errors } = await open(Browser, S.Url + '?test');
+    const Loaded = Page.waitForEvent('load', { timeout: Patience });
+    await drop(Page, [['cut.map', Cut], ['Tree.bmp', Cloud]]);
+    await Loaded;
+    const Got = await fromLink(Page);
+    await Page.close();
+    return Errors.length ? `console: ${Errors.join(' | ')}` : difference(Got, Want);
+  });
+  await check('a dropped Tiled map is refused, saying the page reads none', async () => {
+    const { Page } = await open(Browser, S.Url + '?test');
+    await drop(Page, [['mine.tmx', Buffer.from('<map/>')]]);
+    await Page.waitForFunction(() => document.getElementById('error').open, null, { timeout: Patience }).catch(() => {});
+    const Text = await Page.evaluate(() => document.querySelector('#error .message').textContent);
+    await Page.close();
+    return Text.includes('"mine.tmx" is a Tiled map, which the page does not read') ? '' : `the box says ${JSON.stringify(Text)}`;
   });
   await S.Close();
 }

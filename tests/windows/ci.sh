@@ -18,4 +18,4 @@ if grep -q 'Skipped' build/windows/ctest.log; then
   echo "a Windows test was skipped" >&2
   exit 1
 fi
-bench/pacing.sh build/windows/out/tilewalk.exe || true
+bench/pacing.sh build/windows/out/tilewalk-paced.exe || true

@@ -52,9 +52,7 @@ TEST(SharedFiles, TheLevelIsReadBesideReadersOnly) {
 TEST(SharedFiles, WhileTheLevelIsOpenOthersMayReadItButNotWriteIt) {
   TTempDir Dir;
   const std::string Level = Dir.Write("level.map", "1\n1\n\n3\n4\n");
-  int Error = 0;
-  TFileHandle Stream(OpenStream(Level, Error));
-  ASSERT_GE(Stream.Get(), 0) << "error " << Error;
+  TReadFile Stream(Level);
   for (const THolding& H : Holdings) {
     THeldFile Held(H.Mode, Level);
     EXPECT_EQ(Held.Said, H.LeftForReading ? "held" : "error 32") << H.Mode;

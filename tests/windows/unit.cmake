@@ -9,7 +9,7 @@
 #
 # The test programs not built for Windows, and why:
 #   tiled_test        the Windows tilewalk-level has no Tiled import (Debian's
-#                     XML library is built for Linux alone, app/CMakeLists.txt)
+#                     XML library is built for Linux alone, app/levels/CMakeLists.txt)
 #   tiled_tools_test  drives the real Tiled tools and ImageMagick
 #   level_play_test   the Linux program's command line and its inotify watch
 #   recording_test    runs the Linux programs, makes a pipe, writes /dev/full

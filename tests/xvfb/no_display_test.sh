@@ -8,9 +8,12 @@
 # user names it, and a signal then ends the game with status 0. Every run is
 # bounded by timeout.
 #
-#   no_display_test.sh TILEWALK
+#   no_display_test.sh TILEWALK TILEWALK_PACED
+# TILEWALK_PACED is the same game with its ticks logged (bench/tick_log.h),
+# which shows when the loop runs.
 set -uo pipefail
 TILEWALK=$(realpath "$1")
+PACED=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -72,9 +75,9 @@ no_zenity "the box variables"
 for signal in TERM INT HUP; do
   # The tick log shows when the loop runs.
   rm -f "$work/ticks"
-  (cd "$(dirname "$TILEWALK")" &&
+  (cd "$(dirname "$PACED")" &&
     exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy TILEWALK_TICK_LOG="$work/ticks" \
-      timeout 60 "$TILEWALK") 2>"$work/err" &
+      timeout 60 "$PACED") 2>"$work/err" &
   runner=$!
   game=
   # Each wait polls for up to 30 s: a loaded machine is slow, never wrong.

@@ -78,7 +78,7 @@ TEST_P(PresentTest, TheScreenShowsTheWindowAfterEveryEvent) {
   std::unique_ptr<TBackend> Sdl = MakeSdlBackend(Options);
   TBitmap Big; // the window's pixels at a scale
   std::string Why;
-  ASSERT_TRUE(Sdl->OpenWindow(Application, *MainForm, Why)) << Why;
+  ASSERT_TRUE(Sdl->OpenWindow(*MainForm, Why)) << Why;
   for (std::size_t I = 0; I <= Events.size(); ++I) {
     if (I > 0)
       Deliver(Window, Events[I - 1]);

@@ -11,6 +11,7 @@
 # last half second it had written.
 #
 #   recording_test.sh TILEWALK TILEWALK_REPLAY XPROBE WALKTHROUGH
+# TILEWALK is tilewalk-paced: the game with its tick log (bench/tick_log.h).
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/window_checks.sh"

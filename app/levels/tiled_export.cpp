@@ -4,7 +4,7 @@
 // tile for each block value other than 0 and 1. A tile whose id is not its
 // level value carries the value as its "value" property, which the import
 // reads back, so every value a level may hold survives the trip.
-#include "app/tiled.h"
+#include "app/levels/tiled.h"
 #include "game/layout.h"
 
 #include "platform/bmp.h"

@@ -3,7 +3,7 @@
 // platform's reader (regular files only, sharing them for reading), and
 // is known by its full path, letter case folded as Windows folds it, so
 // that ./a.tsj and ././A.tsj are one file read once.
-#include "app/tiled.h"
+#include "app/levels/tiled.h"
 
 #include "platform/files.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/xput_present.h"
+#include "platform/sdl/x11/xput_present.h"
 
 #include <X11/Xutil.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/signals.h"
+#include "platform/sdl/linux/signals.h"
 
 #include <mutex>
 #include <thread>

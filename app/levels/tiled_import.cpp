@@ -2,7 +2,7 @@
 // are first brought to one plain description (header, tilesets, tile layers
 // as global tile ids) and only then checked against what the game can hold,
 // so both formats give the same errors for the same map.
-#include "app/tiled.h"
+#include "app/levels/tiled.h"
 
 #include "game/layout.h"
 #include "platform/files.h"

@@ -1,8 +1,8 @@
 // The game's side of the box processes: starting them, waiting for them and
-// ending them. The box's own side is box_process.cpp.
+// ending them. The box's own side is platform/sdl/box_process.cpp.
 #include "platform/sdl/error_box.h"
 
-#include "platform/sdl/signals.h"
+#include "platform/sdl/linux/signals.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The level tool's file names and whole-file writes, one copy for the Linux
 // build and the Windows one (which reads and writes no Tiled map but still
 // refuses one by its name).
-#include "app/tiled.h"
+#include "app/levels/tiled.h"
 
 #include "platform/files.h"
 

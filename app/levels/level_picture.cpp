@@ -1,6 +1,6 @@
-#include "app/level_picture.h"
+#include "app/levels/level_picture.h"
 
-#include "app/tiled.h"
+#include "app/levels/tiled.h"
 #include "game/layout.h"
 #include "platform/bmp.h"
 #include "platform/errors.h"

@@ -1,4 +1,4 @@
-#include "platform/sdl/xshm_present.h"
+#include "platform/sdl/x11/xshm_present.h"
 
 #include <X11/Xutil.h>
 #include <sys/ipc.h>

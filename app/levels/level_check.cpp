@@ -1,6 +1,6 @@
-#include "app/level_check.h"
+#include "app/levels/level_check.h"
 
-#include "app/tiled.h"
+#include "app/levels/tiled.h"
 #include "engine/map_reader.h"
 #include "game/layout.h"
 #include "platform/errors.h"

@@ -1,9 +1,9 @@
 // The files the Tiled import reads for a map (its tilesets) and the ones the
 // export writes for itself. A map names its tilesets, so a hostile map can
-// name any file: each is opened once and everything is asked of that one
-// descriptor (a name checked first and opened after could have become a FIFO
-// in between), and a read never waits.
-#include "app/tiled.h"
+// name any file: each is opened once, as a regular file whose reads never
+// wait, and everything is asked of that one open file (a name checked first
+// and opened after could have become a FIFO in between).
+#include "app/levels/tiled.h"
 
 #include "platform/files.h"
 
@@ -26,20 +26,20 @@ constexpr std::size_t ReadPiece = 64u << 10;
   throw ETiledError("tileset file \"" + Path + "\" " + Why);
 }
 
-// The bytes left in the file open as Fd, at most MaxTiledFileSize of them.
-std::string ReadOpenFile(int Fd, const std::string& Path, std::size_t SizeHint) {
+// The bytes left in File, at most MaxTiledFileSize of them.
+std::string ReadOpenFile(TReadFile& File, const std::string& Path, std::size_t SizeHint) {
   std::string Bytes;
   Bytes.reserve(std::min(SizeHint, MaxTiledFileSize) + 1);
   while (Bytes.size() <= MaxTiledFileSize) {
     std::size_t At = Bytes.size();
     Bytes.resize(At + ReadPiece);
-    ssize_t Got;
-    do
-      Got = ::read(Fd, Bytes.data() + At, ReadPiece);
-    while (Got < 0 && errno == EINTR);
-    if (Got < 0)
-      FailFile(Path, "cannot be read: " + SystemErrorText(errno));
-    Bytes.resize(At + std::size_t(Got));
+    std::size_t Got;
+    try {
+      Got = File.Read(std::span(reinterpret_cast<std::uint8_t*>(Bytes.data() + At), ReadPiece));
+    } catch (const EFileError& E) {
+      FailFile(Path, "cannot be read: " + E.Message());
+    }
+    Bytes.resize(At + Got);
     if (Got == 0)
       return Bytes;
   }
@@ -55,25 +55,28 @@ std::string ReadOpenFile(int Fd, const std::string& Path, std::size_t SizeHint) 
 } // namespace
 
 std::optional<TTiledFile> OpenTiledFile(const std::string& Path) {
-  // Non-blocking for good: opening a FIFO does not wait for a writer, and a
-  // file that has nothing to give yet (/proc/kmsg) fails the read at once.
-  int Fd;
-  do
-    Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  while (Fd < 0 && errno == EINTR);
-  if (Fd < 0 && (errno == ENOENT || errno == ENOTDIR))
-    return std::nullopt;
-  if (Fd < 0)
-    FailFile(Path, "cannot be opened: " + SystemErrorText(errno));
-  auto File = std::make_shared<TFileHandle>(Fd);
-  struct stat St {};
-  if (::fstat(Fd, &St) != 0)
-    FailFile(Path, "cannot be opened: " + SystemErrorText(errno));
-  if (!S_ISREG(St.st_mode))
-    FailFile(Path, "is not a regular file");
-  std::string Key = std::to_string(St.st_dev) + ":" + std::to_string(St.st_ino);
-  std::size_t Size = std::size_t(St.st_size);
-  return TTiledFile{Key, [File, Path, Size] { return ReadOpenFile(File->Get(), Path, Size); }};
+  // Never waiting: opening a FIFO does not wait for a writer (and it is
+  // refused), and a file that has nothing to give yet (/proc/kmsg) fails the
+  // read at once.
+  std::shared_ptr<TReadFile> File;
+  std::string Key;
+  try {
+    File = std::make_shared<TReadFile>(Path, TReadable::RegularNoWait);
+    Key = File->Identity();
+  } catch (const EFileError& E) {
+    switch (E.Fault) {
+    case TFileFault::Missing:
+    case TFileFault::MissingFolder:
+      return std::nullopt;
+    case TFileFault::Folder:
+    case TFileFault::Device:
+      FailFile(Path, "is not a regular file");
+    default:
+      FailFile(Path, "cannot be opened: " + E.Message());
+    }
+  }
+  std::size_t Size = std::size_t(std::max(File->Size(), 0LL));
+  return TTiledFile{Key, [File, Path, Size] { return ReadOpenFile(*File, Path, Size); }};
 }
 
 void ReplaceWholeFile(const std::string& Path, const std::string& Bytes) {

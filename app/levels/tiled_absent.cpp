@@ -4,7 +4,7 @@
 // with an error saying so. The Emscripten build the unit tests run in Node
 // reads and writes no Tiled map. The game's own level format, --picture and
 // --to-map work as on Linux in both.
-#include "app/tiled.h"
+#include "app/levels/tiled.h"
 
 #ifdef __EMSCRIPTEN__
 
