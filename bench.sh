@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Installs what is missing, builds the benchmarks in release, and prints one
 # summary table: each benchmark with its peer measured in the same run, the
 # ratio and its target; then the frame rows that count the CPU of the program

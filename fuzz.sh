@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Builds the libFuzzer targets (clang, AddressSanitizer, UBSan) and runs each
 # for SECONDS (default 60), seeded with the BMP suite and the fixtures under
 # fuzz/corpus/. What a run finds grows a scratch corpus under build/fuzz/;

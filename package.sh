@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Installs what is missing, builds the game for /usr and writes the Debian
 # package build/package/tilewalk_VERSION_ARCH.deb, then prints its path.
 # The package names TILEWALK_MAINTAINER from the environment as its

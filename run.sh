@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Installs what is missing, builds, and plays the bundled level.
 set -euo pipefail
 cd "$(dirname "$0")"

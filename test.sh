@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Installs what is missing, builds, and runs every test. Ends with ctest's
 # summary and, before it, each skipped test with the reason it gave.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Installs what is missing, builds the game as a web page into
 # build/web/site/ (index.html, tilewalk.js, tilewalk.wasm, tilewalk.data)
 # and serves that folder on http://127.0.0.1:8000/ until stopped.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Cross-builds the game for Windows and packs what a Windows player unpacks:
 # build/windows/tilewalk-windows.zip with tilewalk.exe, MainMap.map, Data\
 # and README.txt. With --run it then plays the game under Wine.

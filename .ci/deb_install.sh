@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # CI: the Debian package on this machine. Installs the package ./package.sh
 # writes with apt-get, starts the game from another folder the way the
 # desktop's menu does (the .desktop file's Exec) on a private Xvfb server,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "app/command_line.h"
 
 #include "app/version.h"

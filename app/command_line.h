@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game's command line: what it asks for, read in one place. An option is
 // one row of the table in command_line.cpp and one field here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "app/desktop_game.h"
 
 #include "app/command_line.h"

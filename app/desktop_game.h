@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game on the desktop, from its command line to its exit status: the
 // body of tilewalk's entry, shared with programs that wrap its window system
 // (the frame pacing bench's tilewalk-paced).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "app/frame_line.h"
 
 #include "game/game.h"

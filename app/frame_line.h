@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The line tilewalk-replay prints after every frame (docs/replay.md), which
 // tilewalk --play prints too, so that a recording played either way can be
 // compared line by line.

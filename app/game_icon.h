@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game's icon for its window: the pictures tools/art_icon.cpp draws, in
 // the desktop icon's sizes, embedded by a source generated at build time
 // (tools/icon_files.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "app/level_play.h"
 
 #include "app/levels/tiled.h"

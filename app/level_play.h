@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The level named on the game's command line: read as a level file or a
 // Tiled map, its pictures taken from beside it or from the game's own
 // folder, and read again each time it is saved while it is played.

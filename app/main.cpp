@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // tilewalk: the game on the desktop.
 #include "app/desktop_game.h"
 #include "app/game_icon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "app/recording.h"
 
 #include "app/replay_script.h"

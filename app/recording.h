@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Recordings of real play (docs/replay.md, "Recording a session"): every
 // event the main form receives, written as it comes in the replay script
 // language, so that tilewalk-replay, or tilewalk --play in the real window,

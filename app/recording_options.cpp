@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "app/recording_options.h"
 
 #include "app/recording.h"

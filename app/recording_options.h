@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What tilewalk's command line asks of recording and playing (docs/replay.md):
 //   tilewalk --record FILE [LEVEL]   plays as usual, recording into FILE
 //   tilewalk --play FILE [LEVEL]     shows the recording FILE in the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "app/replay_script.h"
 
 #include "platform/files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The replay script language of docs/replay.md, one command a line: what a
 // line says, and the line that says a press. tilewalk-replay runs these
 // commands on the headless window system; tilewalk --play runs a recording's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "app/sha256.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // SHA-256 (FIPS 180-4), for naming the level a recording was made on: small
 // enough to keep here rather than add a library for one digest.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // tilewalk-level: shows what a level file holds, read exactly as the game
 // reads it, as the level looks on screen (row by row, top row first), and
 // on request draws the whole level as one picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // tilewalk-replay: runs the game on the headless window system from a script
 // of ticks, paints, presses and screenshots, and prints the game's state after
 // every frame. The interface is described in docs/replay.md.

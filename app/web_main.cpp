@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // tilewalk in a web page: the game on the browser's window system.
 #include "app/web_recording.h"
 #include "game/game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "app/web_recording.h"
 
 #include "app/recording.h"

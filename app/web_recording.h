@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The page's recording (docs/replay.md): "?record" in the page's address
 // records the game from its first frame into a file of the page's memory,
 // which the page's "download recording" link (web_recording.js) offers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The page's "record" toggle and "download recording" link (linked ahead of
 // tilewalk.js's own code with --pre-js; docs/replay.md). A recording replays
 // only from the game's start, so the toggle starts the page again with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Background: one CreateBG (white, then the view's cells of tiles, the keyed
 // ones with their colour key) against the same composition through SDL2
 // surfaces with run-length encoded keys, on the first screen of the bundled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The benchmark program: runs every scenario with its peer in one process and
 // prints one summary table as Markdown, ratios first (ratio, target, met?,
 // then our time and the peer's), so it can go into the documentation as it

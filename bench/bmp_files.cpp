@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "bench/bmp_files.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // BMP files the picture benchmarks decode, written here rather than by the
 // picture module, so a decoder is never timed on its own encoder's output.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "bench/bundled_game.h"
 
 #include "bench/compare.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The real game on the bundled level, started in this process for the frame
 // and background benchmarks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The benchmarks' shared table: every scenario registers its benchmarks with
 // Google Benchmark and names the pairs (ours, peer) that the summary compares.
 #pragma once

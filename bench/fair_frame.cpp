@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // One side of a frame's CPU measurement, the program and its X server
 // counted together (bench/frame_cpu.sh runs ours and the SDL2 peer in turn,
 // each on an Xvfb of its own):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Frame, in real time: one _ReDraw of the bundled level and its present to a
 // real window (the SDL2 backend's Present, on the X server the benchmark
 // runs under), hero and marker moving, against SDL2 drawing the same picture

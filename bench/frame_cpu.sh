@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # The frame rows with the X server counted: the CPU time of a frame and its
 # present in our program plus that of its X server, against the same in an
 # SDL2 program drawing the same picture as an SDL2 programmer would

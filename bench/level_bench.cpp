@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Level: LoadMap of the largest level a map may hold, 256 x 256, against a
 // bare std::from_chars loop over the same bytes (the file read included on
 // both sides): the least any reader of a text format of numbers can do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The least an SDL2 program showing the game's window can do, the peers of
 // the whole game process: a borderless 800 x 600 window at the game's
 // place, filled with the game's window colour, with a white 25 x 25 square

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // tilewalk-paced: the game as players run it, on the desktop's window system
 // wrapped to log the time of every tick to the file TILEWALK_TICK_LOG names
 // (bench/pacing.sh; the no-display test watches it to see the loop run).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Frame pacing of a desktop backend: runs the game under Xvfb until it has
 # logged 301 ticks (TILEWALK_TICK_LOG, one tick time in microseconds a line),
 # closes it with SIGTERM and prints, as rows of the benchmark table, the mean

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Pictures: our BMP decode into a TBitmap against SDL_LoadBMP_RW followed by
 // the conversion to XRGB8888 (what a game on SDL does to get our pixel
 // layout), and against stb_image. Inputs: an 800 x 400 24-bit picture and an

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # The whole game process against the least an SDL2 program showing its
 # window can do (bench/minimal_sdl.cpp), every program on an Xvfb of its own
 # and all run at the same time, so a change of load falls on each alike:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Starts a program on the X server of DISPLAY and measures it from outside:
 // the time from its start to the first time screen pixel (X, Y) shows
 // RRGGBB (its first painted frame), then the CPU time all its threads use

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "bench/compare.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game's drawing done the fastest natural SDL2 way, the peer of our
 // frame and background: every picture an SDL2 surface, keyed ones with
 // SDL_RLEACCEL, the frame composed straight onto the window's surface (no

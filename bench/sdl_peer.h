@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // SDL2 software surfaces for the peers of our drawing and decoding. The
 // benchmarks are a measurement harness, not part of the game, so they (and
 // platform/sdl/) are the only code that includes SDL; engine/, game/ and

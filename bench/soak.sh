@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Soak: the bundled level through tilewalk-replay for a million frames (by
 # default) with a pseudo-random script of ticks, repaints and presses from a
 # fixed seed. Passes when every frame ran, no error line was printed, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "bench/tick_log.h"
 
 #include "platform/forms.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A window system that logs the time of every timer tick: the desktop's own,
 // wrapped, for the frame pacing bench (bench/pacing.sh). The game it runs
 // is the players' own; only the wrapper knows of the log.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # The web page's rows of the benchmark table (bench/web_bench.mjs): builds
 # the page and the native peer of the bench preset (installing what they
 # need), then measures the page in the system's Chromium.

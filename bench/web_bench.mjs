@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The web page in the system's Chromium, measured: frame pacing on the real
 // clock, one frame's work against the native build's in the same run, the
 // first frame after load, and what a player downloads. Prints rows of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The native peer of the web page's frame measurement (bench/web_bench.mjs):
 // the same frames the page runs on its test clock, here on the headless
 // window system, with nothing printed.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # GoogleTest built by this project from Debian's source package (googletest,
 # in /usr/src/googletest) for a target the system's compiled library does not
 # serve; nothing is fetched. It gives the GTest::gtest and GTest::gtest_main

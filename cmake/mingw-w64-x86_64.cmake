@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Cross-building for 64-bit Windows with Debian's MinGW-w64 (the posix
 # threads flavour, which has std::thread and std::mutex).
 set(CMAKE_SYSTEM_NAME Windows)

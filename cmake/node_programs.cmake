@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Programs of the Emscripten build that run in Node (the unit tests and the
 # command-line tools they start) rather than in a page: they see the
 # machine's real files (-sNODERAWFS=1), and their exit status is Node's.

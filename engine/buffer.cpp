@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "engine/engn.h"
 
 std::unique_ptr<TBitmap> Buffer;

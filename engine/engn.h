@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The engine: screen buffer, tile map and its file reader, tiles and sprite
 // strips. It knows nothing of heroes or rules; the game owns every record and
 // passes it in by reference. Errors of the platform pass through unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The level file's reader, apart from where its bytes come from: the number,
 // line-end and end-of-file rules of the level format over a source that is
 // either an open file read through a fixed buffer or bytes in memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "engine/engn.h"
 
 #include "platform/files.h"

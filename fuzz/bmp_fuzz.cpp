@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Feeds arbitrary bytes to the BMP decoder. Every input must decode or raise
 // one of our errors; a decoded picture must be as large as it says, within
 // the limits, hold only real colours, and survive a trip through the encoder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Feeds arbitrary bytes to the level reader from memory. Every input must
 // load or raise one of our errors; and handing the bytes over in small blocks
 // must give exactly what one whole block gives, so the block edges (where a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The recording tilewalk --play reads, as a whole text: every line checked
 // and its header read (app/recording.h), whatever the bytes. A recording
 // comes from someone else's machine.

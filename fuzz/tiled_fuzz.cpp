@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Feeds arbitrary bytes to the Tiled map import, as TMX and as JSON (the
 // first byte picks which), with an external tileset that is the rest of the
 // input too (tiled_input.h). Every input must load to a record of the size it

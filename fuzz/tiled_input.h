@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // How the Tiled import's fuzz target reads one input, shared with the test
 // that replays its corpus: the first byte picks the format (odd: JSON,
 // otherwise TMX), and the rest is both the map and the external tileset

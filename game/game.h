@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game: the main window with its start-up, frame and close stages, the
 // level and its background, the hero, its motion, and the mouse; its sizes
 // and files are in layout.h. The game owns all state, calls the engine, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game's layout and assets, in one table: the sizes of cells, hero,
 // view, window and marker, and the files behind every tile and strip slot.
 // The game, the level tool and the tests all read these; none keeps a copy.

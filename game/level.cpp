@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "game/game.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The spine of the game: the form's design, its three stage lists (each
 // reads top to bottom in the order its stages run) and the reset to the
 // program-start values.

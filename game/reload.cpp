@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A level read anew while it is played (its file saved again).
 #include "game/game.h"
 

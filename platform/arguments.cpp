@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "platform/arguments.h"
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The program's command line, as UTF-8 text on every system.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The seam between the application and a window system. The application
 // owns the message loop, the timer schedule and the error boxes (forms.h)
 // and is the only code that dispatches an event; a backend supplies only what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The BMP decoder and the 24-bit encoder.
 //
 // The reader's contract, which fault raises which error, is the table in

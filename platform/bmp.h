@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The BMP decoder behind TBitmap::LoadFromFile. It never trusts the bytes:
 // every size, offset and index is checked before it is used.
 #pragma once

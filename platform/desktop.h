@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The desktop window system of the system the program is built for: SDL2 on
 // Linux (platform/sdl/), the Win32 API on Windows (platform/win32/). Linked
 // from platform_desktop, so a program's entry is the same on both.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The platform's errors. Every error the platform raises derives from
 // Exception, whose message is what the error box shows; the event dispatch
 // is the one place that catches them. An error raised while a file is read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The parts of the file layer that need no system call of their own, shared
 // by the POSIX and the Win32 file layers.
 #include "platform/files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What the POSIX and the Win32 file layers share of reading a file (an
 // inside of files.cpp and files_win32.cpp, for no one else): the error of a
 // file that cannot be opened, and reading a file of unknown size.

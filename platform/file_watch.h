@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Watching one file for being saved anew, however the saving program writes
 // it: in place (truncated, then written), as a new file renamed over the old
 // one (Tiled, most editors), or removed and created again. The file's folder

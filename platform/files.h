@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Files: the program's own folder, existence tests, whole-file reads and
 // writes, and the system's reasons. Data files are named the Windows way
 // ("Data\Tree.bmp"); the names stay as written everywhere and are mapped to

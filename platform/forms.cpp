@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "platform/forms.h"
 
 #include "platform/errors.h"

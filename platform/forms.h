@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The application, its forms (windows), timers and mouse events: a small
 // stand-in for a desktop class library. The application runs the message
 // loop, the timer schedule and the error boxes, and every event handler runs

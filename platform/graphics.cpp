@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "platform/graphics.h"
 
 #include "platform/bmp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Images and their canvases: the pictures every part of the game draws with.
 //
 // A TBitmap holds 32-bit pixels (0x00RRGGBB), rows top to bottom and end to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "platform/printable.h"
 
 std::string Printable(std::string_view Text, TControls Controls) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Text fit for one message line: the one place that decides how a control
 // byte (ESC, NUL, a line end, ...) of a name or a message is shown, so that
 // no file can move the cursor of the terminal that reads our errors.

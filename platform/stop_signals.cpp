@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "platform/stop_signals.h"
 
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The stop signals of a command-line tool (SIGTERM, SIGINT): caught, so that
 // the tool ends at a point of its own choosing, by that signal. On Windows,
 // where the C library has signal() alone, the same through it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "platform/timer_schedule.h"
 
 #include "platform/forms.h"

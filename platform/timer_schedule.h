@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // When the form's timers tick. Every backend's loop runs on this one
 // schedule, given its own clock.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "platform/window_scale.h"
 
 #include "platform/desktop.h"

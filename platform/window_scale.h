@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Showing a form's pixels at a whole multiple of their size (TDesktopOptions::
 // Scale, desktop.h), the same for every desktop backend: where the window
 // goes, which scale fits, the pixels and rectangles it presents, and where a

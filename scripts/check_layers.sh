@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Checks that each layer includes only what lies below it: app -> game ->
 # engine -> platform, where only app/ includes a backend's header, a backend
 # (platform/<name>/) only the platform's core headers and its own, and the window systems' headers (SDL, X11, Win32)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Runs ctest on a preset's build and shows why each skipped test was
 # skipped, which ctest itself shows only with -V: ctest's lines as they
 # come, then one line per skipped test with the reason it gave, then ctest's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Installs those of the named Debian packages that are missing; an already
 # prepared machine installs nothing and asks no package server.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # The Debian packages each command needs (sourced by the scripts).
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libxext-dev libgtest-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libpng-dev)
 # SDL's error box draws with the X core fonts, which xvfb and a minimal X

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Installs what the web page's browser test (and bench/web.sh) need besides
 # the web build: the Debian packages of WEB_TEST_PACKAGES, npm when Node.js
 # came without it, and the test's pinned playwright-core

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # shellcheck shell=bash
 # Wine for the Windows build's scripts and tests (sourced).
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # shellcheck shell=bash
 # A private Xvfb server for a script that shows the game (sourced).
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Heap allocations of the running game: once start-up is over, frames and
 // presses allocate nothing; an allocation a file causes that the system
 // refuses ends start-up with the error box, not an uncaught exception.

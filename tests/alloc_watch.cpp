@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "tests/alloc_watch.h"
 
 #include "platform/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A watch on the heap for the test programs that link alloc_watch.cpp: it
 // replaces the global operator new and delete and keeps, from the last
 // ResetAllocationWatch on, how many allocations were made and the largest,

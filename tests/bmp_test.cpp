@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "platform/bmp.h"
 #include "platform/errors.h"
 #include "platform/graphics.h"

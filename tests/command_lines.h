@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Commands for the system's shell: a program and its arguments as one line
 // the shell takes word for word, and a command's standard output read line
 // by line as it runs, for tests that parse what a program prints without

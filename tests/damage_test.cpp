@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Copying only what changed must show what copying everything shows: the
 // bundled level is played twice from the same script, once with the damage
 // tracking and once with every whole-image copy done in full, and the

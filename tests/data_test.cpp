@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The bundled level and pictures: the committed files are what the generator
 // in tools/ makes, the game's reader sees exactly the pixels it drew, the
 // level keeps the limits the motion rules rely on, and a scripted walk with

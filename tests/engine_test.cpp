@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The engine's picture routines: screen buffer, tiles and sprite strips.
 #include "engine/engn.h"
 #include "platform/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The one reader, whole-file writes and the message form of names: what the
 // tools' outputs and every error message rest on.
 #include "platform/errors.h"

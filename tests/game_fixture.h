@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Small levels and pictures for the game's tests, built by the tests
 // themselves: a level as rows of text, pictures as pixel lists (saved as BMP
 // files through test_files.h where a test needs them on disk).

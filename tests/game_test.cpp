@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The level's background, the hero's drawing and animation, and one whole
 // frame, checked pixel for pixel against pictures painted by hand.
 #include "tests/game_fixture.h"

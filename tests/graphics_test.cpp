@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Images and canvases: the behaviours every drawing routine relies on.
 #include "platform/errors.h"
 #include "platform/graphics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // tilewalk-level --check on a table of small broken folders: each finding
 // the game would otherwise keep quiet about, one line each.
 #include "tests/node_skip.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game's command line, the level it names, the watch on that level's
 // file and the reload a save brings, on the headless window system.
 #include "app/command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Runs the tilewalk-level program and checks what it prints and returns.
 #include "platform/graphics.h"
 #include "tests/node_skip.h"

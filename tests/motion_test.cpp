@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The hero's motion and the mouse, driven directly: a level built in memory,
 // the game variables set by hand, then motion steps and presses.
 #include "tests/game_fixture.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # The programs players run carry no hook a test or benchmark needs: tilewalk
 # has no tick log (tilewalk-paced has: bench/tick_log.h), and the web page's
 # module exports none of the tests' probes (the test site's has:

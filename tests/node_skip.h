@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What the tests cannot do when they are built with Emscripten and run in
 // Node (the node preset): such a test, or the rows of a table that need it,
 // is skipped there and says why. Each reason starts "not in Node: ", which

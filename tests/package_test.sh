@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # The Debian package: built from this build tree with CPack and unpacked into
 # a scratch root, its files are exactly those the install rules name (nothing
 # outside the prefix), its dependencies come from dpkg-shlibdeps, its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Recording real play and playing it back: the digest that names the level,
 // the script lines a recording is written in, the writer's runs and flushes,
 // a session recorded on the headless backend replayed by tilewalk-replay

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // tilewalk-replay as a program: its frame lines, screenshots, command line
 // and exit statuses, run on small scripts and levels written here.
 #include "platform/bmp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Golden replays: the whole game run by tilewalk-replay on a small level and
 // hero strips written here, its frame lines compared with stored ones.
 #include "tests/command_lines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Scripts of events for the game on the headless backend: the replay
 // scripts' ticks, repaints and presses, and random ones, for tests that play
 // the same events more than one way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What the code under test writes to standard error, caught for a test to
 // compare: GoogleTest's capture, or in Node, where Emscripten cannot
 // duplicate a standard stream (dup fails, dup2 reopens the file by name), a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The fixtures every test shares: scratch folders and their files, the
 // working directory and the program's folder for one scope, commands run
 // with their output caught, a plain level file, pictures as BMP files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Layer data the way Tiled stores it (global ids as little-endian bytes,
 // base64, zlib or gzip), for tests that write maps Tiled could have saved.
 #pragma once

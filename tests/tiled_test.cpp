@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Levels as Tiled maps: the export read back by the import, every encoding
 // Tiled saves, the maps the game cannot take, and the tool's options.
 #include "app/levels/tiled.h"

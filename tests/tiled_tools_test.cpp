@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The Tiled round trip through the real Tiled 1.8 tools, headless: our
 // export read by Tiled and saved again (JSON, then TMX, also with Tiled's
 // own zlib and gzip) imports to the level we started from, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The one timer schedule every backend's loop runs on, driven by a clock the
 // test sets.
 #include "platform/forms.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A window at a whole multiple of its pixels: which scale fits, where the
 // window goes, where a press lands and the pixels and rectangles presented.
 #include "platform/desktop.h"

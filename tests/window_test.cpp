@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The application, its forms and the headless window system: the event
 // delivery both backends share, the error box, and the timer's clock.
 #include "game/game.h"

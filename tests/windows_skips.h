@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The tests that cannot hold in the Windows build, and why: each skips
 // there through SKIP_ON_WINDOWS, which prints its reason, and runs in full
 // everywhere else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The bundled level and pictures, drawn by code so that they can be rebuilt
 // exactly and checked against what a BMP reader makes of the written files.
 #pragma once

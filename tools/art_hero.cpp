@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "tools/canvas.h"
 
 #include <algorithm>

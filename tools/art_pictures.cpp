@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "tools/art.h"
 
 // The forms differ on purpose, so that the bundled data exercises the reader.

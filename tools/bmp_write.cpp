@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "tools/bmp_write.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // BMP encoders for every form the bundled pictures use. Written by hand so
 // that the data exercises the game's reader with files made independently.
 #pragma once

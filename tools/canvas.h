@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A small pixel canvas for drawing the bundled pictures by code, and the one
 // palette they share.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "tools/ico_write.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Windows icon files (.ico) holding one 32-bit picture per size, with no
 // library: the page's favicon.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Draws the icon for the programs' own files at build time, with no library
 // (so that a cross build can run it on the build machine):
 //   icon_files --source FILE.cpp   the pictures as C++ source (app/game_icon.h)

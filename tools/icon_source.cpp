@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "tools/icon_source.h"
 
 #include <cstdio>

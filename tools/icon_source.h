@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Writing the icon as C++ source, for a program that embeds its pictures
 // (the SDL2 game's window icon, app/game_icon.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Rewrites the bundled level and pictures: make_data DATA_DIR writes
 // DATA_DIR/MainMap.map and DATA_DIR/Data/*.bmp. Everything is drawn by code
 // with no clock and no randomness, so a run always gives the same bytes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Builds the generator and rewrites the bundled level and pictures in data/.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Draws the page's favicon: make_favicon FILE writes FILE as an .ico holding
 // the game's icon at 16, 32 and 48 pixels, the sizes a browser shows in a
 // tab, a bookmark and a shortcut. Built for Node in the web build, so that

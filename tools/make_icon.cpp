@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Draws the desktop icon: make_icon DIR writes DIR/NxN/apps/tilewalk.png for
 // every hicolor size the icon comes in. Like make_data it uses no clock and
 // no randomness, so a build always gives the same files.

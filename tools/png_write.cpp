@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "tools/png_write.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // PNG files for the desktop icon, written through libpng.
 #pragma once
 

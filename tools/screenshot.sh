@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Rewrites docs/screenshot.png: the real game window on a private Xvfb
 # server, a few seconds into the bundled level. Needs a release build
 # (./test.sh makes one) and ImageMagick's convert.

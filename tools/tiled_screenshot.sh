@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Rewrites docs/tiled.png and docs/tiled-play.png: the bundled level exported
 # as a Tiled map, drawn by Tiled's own tmxrasterizer (headless), blocks layer
 # and all, half size; and Tiled itself on a virtual screen (Xvfb) with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Rewrites docs/web-screenshot.png: the web page in the system's Chromium,
 // the hero walking toward a press on the first screen. Needs the web build
 // (./web.sh --build) and the test's playwright-core (scripts/web_deps.sh).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "app/levels/level_check.h"
 
 #include "app/levels/tiled.h"

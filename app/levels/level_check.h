@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The level check: what the game will silently do with a level's folder
 // (a missing picture skipped, a cut level's missing values read as 0, a
 // short hero strip drawn white, ...), said before a player sees it.

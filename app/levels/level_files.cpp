@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The level tool's file names and whole-file writes, one copy for the Linux
 // build and the Windows one (which reads and writes no Tiled map but still
 // refuses one by its name).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The whole level as one picture, CellSize pixels a cell, composed the way
 // the game composes its background: white, then every cell's tile, column by
 // column, each column top to bottom.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Writing a level in the game's own format: one column a line, the picture
 // layer first, then the block layer starting on a line of its own (the
 // reader skips the rest of the line after the last picture value).

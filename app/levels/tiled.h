@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Levels as Tiled maps: the export to a .tmx with its tilesets, the import of
 // a .tmx or .tmj a level maker saved, and the game's own level format written
 // back. Tiled's files are untrusted input like a level file: every fault is

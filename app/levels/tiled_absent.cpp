@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The Tiled parts that a build without Debian's XML library or zlib lacks.
 // The Windows build reads Tiled's JSON maps as the Linux build does, and no
 // XML ones (win32/xml_absent.cpp), and writes none: --to-tiled is refused

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Writing a level as a Tiled map. The picture tileset lists the game's five
 // slots (0 to 3 with their pictures, 4 with none) and then one tile for each
 // other value the level holds; the block tileset has the solid tile and one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The files the Tiled import reads for a map (its tilesets) and the ones the
 // export writes for itself. A map names its tilesets, so a hostile map can
 // name any file: each is opened once, as a regular file whose reads never

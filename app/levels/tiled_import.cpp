@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Reading a Tiled map back into a level. Tiled's two formats (TMX and JSON)
 // are first brought to one plain description (header, tilesets, tile layers
 // as global tile ids) and only then checked against what the game can hold,

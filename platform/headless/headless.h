@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The headless window system: the same forms, events, message loop and
 // error handling as the desktop, with a virtual clock and events fed one at
 // a time by the caller. Used by the tests and by tilewalk-replay.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The file watch on Linux: inotify on the file's folder, and on the folder of
 // the file a symbolic link names, since a save writes through the link.
 #include "platform/file_watch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The box process's side: the program started anew by the game to show one
 // error box (error_box.h).
 #include "platform/sdl/error_box.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // SDL's error box in a process of its own, so that the game's message loop
 // runs on while the box is up.
 //

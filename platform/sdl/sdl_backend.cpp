@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "platform/sdl/sdl_backend.h"
 
 #include "platform/desktop.h"

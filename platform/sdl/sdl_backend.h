@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The desktop window system on SDL2: a real window, its timer, mouse and
 // error box. Nothing outside platform/sdl/ sees SDL.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "platform/sdl/window_identity.h"
 
 #include <SDL_syswm.h>

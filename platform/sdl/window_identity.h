@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What names the game's SDL window to the desktop: its icon and its class,
 // by which a task bar groups it under the menu entry's icon.
 #pragma once

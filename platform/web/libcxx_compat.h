@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Fills in what the C++ library of Debian's Emscripten (3.1.6, libc++ 14)
 // lacks of C++20 and the rest of the code uses, so that the engine and the
 // readers build for the browser unchanged. Included ahead of every source

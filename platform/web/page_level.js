@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Which level the page plays, the buttons and the drop that open or share
 // one, and the page's error box (linked ahead of tilewalk.js's own code with
 // --pre-js). The level comes from, first that applies:

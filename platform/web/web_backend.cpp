@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "platform/web/web_backend.h"
 
 #include "platform/web/web_hooks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The browser window system: the game in a web page, compiled with
 // Emscripten. The window is the page's 800 x 600 <canvas id="canvas">, the
 // error box a modal <dialog id="error"> of the page (index.html beside this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What the page's scripts may call in the running program (exported from
 // the module as Module._name).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The page's side of the browser window system: JavaScript (web_page.js)
 // reached from the backend. Each works on the page's <canvas id="canvas"> and
 // <dialog id="error">.

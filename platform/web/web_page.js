@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The page's side of the browser window system (web_page.h), linked into
 // tilewalk.js with --js-library. Elements are found by id each time a
 // window opens, so a page may lay them out as it likes.

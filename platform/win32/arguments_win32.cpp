@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The command line on Windows: argv holds the arguments in the ANSI code
 // page, which cannot spell every file name, so they are taken again from the
 // UTF-16 command line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Linked into the command-line tools of the Windows build: their standard
 // output and error carry the same bytes as on Linux, '\n' without a CR
 // before it, so a replay's lines compare equal to the Linux build's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The file watch on Windows: the file's size and last write time, read with
 // GetFileAttributesExW at every look (a few a second cost nothing next to a
 // frame). Its time counts in 100 ns steps, where the C library's stat gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Files on Windows: names are UTF-8 inside the program and wide at every
 // system call, and '\' stays the separator. A file is read with others
 // allowed to read it but not to write it. The level's errors carry the codes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The stop signals through the C library's signal(), and the alarm as a
 // timer that ends the process with the status a SIGALRM gives on Linux.
 #include "platform/stop_signals.h"

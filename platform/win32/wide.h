@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Text at the Windows system calls: the program's strings are UTF-8, the
 // calls take UTF-16; and the system's own words for its error codes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "platform/win32/win32_backend.h"
 
 #include "platform/desktop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The Windows desktop window system on the plain Win32 API: a real window of
 // the window class TMainForm, its mouse presses, close request and error box.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # CI: installs what the web build needs, builds the page and runs its
 # browser test, which may not be skipped here, then the unit suite in Node
 # (a failing test, or a skip with no reason of Node's, fails it). Needs the

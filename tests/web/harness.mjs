@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What the browser test and the browser measurements share: a static server
 // for the built site on 127.0.0.1, the system's Chromium, and the page's
 // hooks (web_hooks.h) reached from the test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The web page in the system's Chromium against the headless replay:
 //   node page_test.mjs SITE REPLAY DATA
 // SITE: the built test site (build/web/test-site); REPLAY: tilewalk-replay; DATA: a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # The web page in the system's Chromium against the replay (page_test.mjs),
 # for ctest: page_test.sh SITE REPLAY DATA. Skipped (status 77) when the web
 # build, the test's playwright-core or the browser is missing, unless

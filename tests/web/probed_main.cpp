@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game in the test site's page: tilewalk's web page (app/web_main.cpp)
 // with the window system watched by the tests' probes (web_probes.h).
 #include "app/web_recording.h"

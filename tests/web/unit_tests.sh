@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # The unit suite in the browser's engine: every test of the release build
 # that needs no window, no Wine and no browser, built with Emscripten (the
 # node preset, into build/node/) and run in Node, the machine's node, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "tests/web/web_probes.h"
 
 #include "platform/forms.h"

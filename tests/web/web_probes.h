@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What the page tests and the web benchmark read of the running game, from a
 // wrapper around the browser's window system: the test site's program
 // (build/web/test-site) has it, the players' page does not. Exported from

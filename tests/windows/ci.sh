@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # CI for the Windows build: installs the cross compiler and Wine, writes the
 # zip and builds the unit tests (./windows.sh), runs the Windows tests under
 # Wine (the unit suite, windows_unit_*; the tools; the window) and fails when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The second program of the Windows file tests: opens FILE as MODE says,
 // says on its standard output whether it could ("held", or "error <the
 // system's code>"), and keeps the file open until it is ended (at most a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The Windows file layer beside a second program that has the same file
 // open: the level and the pictures are read while others may read them but
 // not write them, and a file another program keeps to itself fails with the

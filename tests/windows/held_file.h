@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Another program holding a file open, for the Windows file tests: what the
 // system does when a second program has the file is what they check.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # tilewalk.exe LEVEL under Wine in a real X window on a private Xvfb server:
 # a Tiled JSON map (.tmj, its tilesets embedded by Tiled) named from another
 # folder is played with the game's own pictures; renamed over, the window

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # tilewalk.exe's resources, read with MinGW's objdump: the game's icon (an
 # icon group, resource 1, of one picture for each size the icon is drawn in)
 # and the manifest (resource 1 of type 24) that declares the program DPI

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # tilewalk.exe --scale under Wine on a private Xvfb server, as the Linux
 # build's (tests/xvfb/scale_test.sh): --scale 2 opens a 1600 x 1200 window
 # at twice the designed place, made of 2 x 2 squares, whose presses land on

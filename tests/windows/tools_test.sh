@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # The Windows tools under Wine against the Linux ones. tilewalk-replay.exe:
 # the same script gives the same lines, byte for byte, and the same
 # screenshots; the script is SCRIPT with a shot after every tick command, so

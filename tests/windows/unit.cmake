@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # The unit suite on Windows. Included by tests/CMakeLists.txt in both builds:
 #
 # - In the Windows build (MinGW), GoogleTest comes from Debian's sources

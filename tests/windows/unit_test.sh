@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # One of the Windows build's unit test programs under Wine: passes when all
 # its tests pass, and prints each test skipped on Windows with its reason.
 # Its scratch files go to the prefix's own temporary folder (C:\users\<user>\

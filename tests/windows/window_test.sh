@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # tilewalk.exe under Wine in a real X window on a private Xvfb server: where
 # the window stands, what its bands and buffer show, its icon (the window's
 # own, which Wine hands X as _NET_WM_ICON), a right press that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // box_probe: a window on the desktop backend (SDL2; Win32 in the Windows
 // build) whose frames can be watched from outside while an error box is up.
 // Every tick fills the window with a colour that counts the ticks (red =

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // leftovers: runs a program and fails when a process it started outlives it,
 // running or as a zombie nobody reaped. It adopts every orphan below it
 // (PR_SET_CHILD_SUBREAPER), as an init that does not reap would be left

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # tilewalk LEVEL in a real X window on a private Xvfb server: a Tiled map
 # named from another folder is played with the game's own pictures; saved
 # anew by Tiled itself (or, without Tiled, renamed over), the window shows

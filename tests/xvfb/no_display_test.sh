@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # tilewalk with no display to show its window on: it says so on standard
 # error, in that one line (no other library's, not even Wayland's with no
 # XDG_RUNTIME_DIR), and ends with status 1 instead of running unseen. A failed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The SDL2 backend presents only what changed: the game plays the bundled
 // level on the headless backend while the SDL2 backend presents its window
 // after every event to the X server of DISPLAY, and the screen must show the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Runs the present test (present_test.cpp) on a private Xvfb server, of a
 # 24-bit screen and then of a 16-bit one, large enough for the window at
 # scale 2 where it is meant to stand.

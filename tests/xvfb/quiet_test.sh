@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # tilewalk writes nothing of other libraries' on standard error. A normal
 # start and close on an X server without the MIT-SHM extension leave it
 # empty (the game's XShm probe asks for the extension before using it); so

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # tilewalk --record and --play in a real X window on a private Xvfb server.
 # A session played with xdotool (a walk to a standing stop, a jump, a close)
 # is recorded: tilewalk-replay of the recording ends on the window's last

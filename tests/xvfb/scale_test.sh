@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # tilewalk --scale under Xvfb: --scale 2 opens a 1600 x 1200 window at twice
 # the designed place on a screen that holds it, its picture today's window
 # with every pixel a 2 x 2 square; a press anywhere in a game pixel's square

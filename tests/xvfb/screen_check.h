@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Reading the X server's screen back to check what a present showed: the
 // present test and the frame benchmark both make sure the window shows our
 // pixels exactly.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # No shared memory of the game is open to other users: on a 24-bit and a
 # 16-bit screen, through XShm and with TILEWALK_NO_XSHM=1, every System V
 # segment the game's process made is mode 0600, from its first frame to its

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # shellcheck shell=bash
 # What the real-window tests (this folder's, tests/windows/ and
 # .ci/deb_install.sh) check of the game's window, through xprobe on their

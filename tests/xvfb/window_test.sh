@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # tilewalk in a real X window on a private Xvfb server: where the window
 # stands, what its bands and buffer show, its icon in every size and the
 # class its menu entry names, a mouse press, the ways of closing

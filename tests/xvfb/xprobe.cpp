@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // xprobe: the few X11 requests the real-window test needs and no stock tool
 // makes without ImageMagick: reading screen pixels and sending a window the
 // window manager's close request.

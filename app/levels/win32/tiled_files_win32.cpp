@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The tileset files of a Tiled map in the Windows build. A map names its
 // tilesets, so each is read at most MaxTiledFileSize bytes through the
 // platform's reader (regular files only, sharing them for reading), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The XML reader of the Windows build. Debian ships pugixml's header, which
 // is the same for every system, but builds its library for Linux alone; the
 // Windows build links these definitions in its place, so the Tiled import

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The game's side of the box processes: starting them, waiting for them and
 // ending them. The box's own side is platform/sdl/box_process.cpp.
 #include "platform/sdl/error_box.h"

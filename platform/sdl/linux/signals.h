@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // SIGTERM, SIGINT and SIGHUP end the desktop game at every point of its life.
 //
 // The three are blocked in every thread and taken by one watcher thread, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "platform/sdl/x11/xput_present.h"
 
 #include <X11/Xutil.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Presenting a window's changed rectangles with plain XPutImage, where the
 // XShm present (xshm_present.h) cannot be used: a screen that is not 24-bit
 // (16-bit), a display on another machine, or TILEWALK_NO_XSHM set.

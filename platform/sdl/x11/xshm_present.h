@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Presenting a window's changed rectangles with MIT-SHM, without a round trip
 // to the X server per present.
 //
