@@ -26,7 +26,7 @@ inline constexpr const char* AddressSpaceLimit =
 inline constexpr const char* LongNames =
     "Emscripten's file layer for Node cuts every name in a path to 255 bytes";
 inline constexpr const char* TiledMaps =
-    "the Emscripten build reads no Tiled maps (no XML library or zlib built for it)";
+    "the Emscripten build reads no Tiled XML maps (no XML library built for it)";
 } // namespace NodeLacks
 
 // Skips the rest of a test in Node, saying Why.

@@ -10,7 +10,9 @@
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#ifndef TILEWALK_NO_ZLIB
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -161,6 +163,15 @@ std::vector<std::uint8_t> DecodeBase64(std::string_view Text, const std::string&
 // Inflates In (zlib or gzip, as Gzip says) into exactly Expected bytes; a
 // stream that holds more or fewer is refused rather than cut or padded, and
 // so is anything after the stream's end (a second gzip member included).
+#ifdef TILEWALK_NO_ZLIB
+// A build with no zlib (the web page's: Debian has none built for it).
+std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>&, bool, std::size_t,
+                                  const std::string& Layer) {
+  Fail("layer " + Quoted(Layer) +
+       ": this build reads no zlib or gzip compressed layers: save "
+       "the map with CSV or uncompressed base64 layers");
+}
+#else
 std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& In, bool Gzip,
                                   std::size_t Expected, const std::string& Layer) {
   z_stream S{};
@@ -191,6 +202,7 @@ std::vector<std::uint8_t> Inflate(const std::vector<std::uint8_t>& In, bool Gzip
   Out.resize(Expected);
   return Out;
 }
+#endif
 
 // The global ids of a base64 layer, Compression "", "zlib" or "gzip".
 std::vector<std::uint32_t> DecodeBinaryData(std::string_view Text, const std::string& Compression,

@@ -2,13 +2,15 @@
 // Which level the page plays, the buttons and the drop that open or share
 // one, and the page's error box (linked ahead of tilewalk.js's own code with
 // --pre-js). The level comes from, first that applies:
-//   #level=CODE  the address itself: the level file compressed (raw deflate)
-//                and base64url-encoded. "Share" makes such a link; a level
+//   #level=CODE  the address itself: the level file (or a Tiled JSON map,
+//                its tilesets taken in) compressed (raw deflate) and
+//                base64url-encoded. "Share" makes such a link; a level
 //                opened with the "level file" button or dropped on the page
 //                is played by going to one.
 //   ?level=URL   a level file fetched from URL.
 //   neither      the bundled MainMap.map.
-// It lies where the bundled one did, "MainMap.map" in the working folder,
+// It lies where the bundled one did, "MainMap.map" in the working folder
+// ("MainMap.tmj" for a Tiled map, which the game then reads as one),
 // written once every download is in, just before the program starts, so the
 // game reads it with the same checks and errors. A level that cannot be had
 // shows why in the error box, and the program does not start.
@@ -179,8 +181,15 @@
       fail(What + ' was not loaded: ' + (E.message || String(E)));
     });
   });
+  var tiled = function (Bytes) {
+    for (var I = 0; I < Bytes.length; ++I)
+      if (' \t\r\n\ufeff'.indexOf(String.fromCharCode(Bytes[I])) < 0) return Bytes[I] === 0x7b;
+    return false;
+  };
   Module['onRuntimeInitialized'] = function () {
-    if (Level) FS.writeFile('/MainMap.map', Level);
+    // A Tiled map (JSON, so its first byte past any blank is "{") is read
+    // as one; a level file never starts so.
+    if (Level) FS.writeFile(tiled(Level) ? '/MainMap.tmj' : '/MainMap.map', Level);
     Object.keys(Pictures).forEach(function (Name) {
       FS.writeFile('/Data/' + Name, Pictures[Name]);
     });
@@ -214,27 +223,53 @@
     });
   };
 
-  // Files from the button or a drop: one level (.map) and any pictures (.bmp).
+  // A Tiled map (.tmj, Bytes) as one file: each tileset it names (.tsj)
+  // taken from Tilesets (name: bytes) into the map, so that a link carries
+  // it whole. A map naming none is kept byte for byte.
+  var inline = function (Name, Bytes, Tilesets) {
+    var Map = JSON.parse(new TextDecoder().decode(Bytes));
+    if (!Map || !Array.isArray(Map.tilesets)) return Bytes;
+    var Named = false;
+    Map.tilesets = Map.tilesets.map(function (T) {
+      if (!T || typeof T.source !== 'string') return T;
+      Named = true;
+      var Source = T.source.replace(/^.*[\\/]/, '');
+      if (!/\.tsj$/i.test(Source))
+        throw new Error('"' + Name + '" names the tileset "' + T.source + '", which is not JSON (.tsj): the page reads no XML');
+      if (!Object.prototype.hasOwnProperty.call(Tilesets, Source))
+        throw new Error('"' + Name + '" names the tileset "' + T.source + '": open it with the map');
+      var Own = JSON.parse(new TextDecoder().decode(Tilesets[Source]));
+      var Whole = { firstgid: T.firstgid };
+      Object.keys(Own).forEach(function (K) {
+        if (K !== 'firstgid' && K !== 'source') Whole[K] = Own[K];
+      });
+      return Whole;
+    });
+    return Named ? new TextEncoder().encode(JSON.stringify(Map)) : Bytes;
+  };
+
+  // Files from the button or a drop: one level (a .map, or a Tiled map
+  // saved as JSON, .tmj, with its .tsj tilesets) and any pictures (.bmp).
   var open = function (Files) {
-    var LevelFile = null, Kept = {}, Reads = [];
+    var LevelFile = null, Kept = {}, Tilesets = {}, Reads = [];
     var Checked = new Promise(function (Done) {
       for (var I = 0; I < Files.length; ++I) {
         var F = Files[I], Name = F.name.replace(/^.*[\\/]/, '');
         var Dot = Name.lastIndexOf('.'), Kind = Dot < 0 ? '' : Name.slice(Dot + 1).toLowerCase();
         if (F.size > Limit) throw new Error('"' + Name + '" is too large (more than 16 MiB)');
-        if (Kind === 'map') {
+        if (Kind === 'map' || Kind === 'tmj') {
           if (LevelFile) throw new Error('open one level at a time ("' + LevelFile.name + '" and "' + Name + '")');
           LevelFile = F;
-        } else if (Kind === 'bmp')
-          Reads.push(F.arrayBuffer().then(function (Name, B) {
-            Kept[Name] = new Uint8Array(B);
-          }.bind(null, Name)));
-        else if (Kind === 'tmx' || Kind === 'tmj')
-          throw new Error('"' + Name + '" is a Tiled map, which the page does not read: ' +
-            'tilewalk-level ' + Name + ' --to-map LEVEL.map makes a level file of it');
-        else throw new Error('"' + Name + '" is neither a level file (.map) nor a picture (.bmp)');
+        } else if (Kind === 'bmp' || Kind === 'tsj')
+          Reads.push(F.arrayBuffer().then(function (Name, Into, B) {
+            Into[Name] = new Uint8Array(B);
+          }.bind(null, Name, Kind === 'bmp' ? Kept : Tilesets)));
+        else if (Kind === 'tmx' || Kind === 'tsx')
+          throw new Error('"' + Name + '" is a Tiled XML file, which the page does not read: ' +
+            'save the map and its tilesets as JSON (.tmj, .tsj) in Tiled, or tilewalk-level MAP --to-map LEVEL.map makes a level file of it');
+        else throw new Error('"' + Name + '" is neither a level file (.map, .tmj), a tileset (.tsj) nor a picture (.bmp)');
       }
-      if (!LevelFile) throw new Error('no level file (.map) among the files');
+      if (!LevelFile) throw new Error('no level file (.map, .tmj) among the files');
       Done();
     });
     Checked.then(function () {
@@ -242,7 +277,9 @@
     }).then(function () {
       return LevelFile.arrayBuffer();
     }).then(function (B) {
-      return play(new Uint8Array(B), Kept);
+      var Bytes = new Uint8Array(B);
+      if (/\.tmj$/i.test(LevelFile.name)) Bytes = inline(LevelFile.name.replace(/^.*[\\/]/, ''), Bytes, Tilesets);
+      return play(Bytes, Kept);
     }).catch(function (E) {
       fail('The level was not opened: ' + (E.message || String(E)));
     });

@@ -7,7 +7,7 @@
 import { execFileSync } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { deflateRawSync, gzipSync, inflateRawSync as inflateRaw } from 'node:zlib';
 import { canvasPixels, decodePng, frames, launch, open, screenPixels, serve, started } from './harness.mjs';
 
@@ -704,14 +704,41 @@ for (const [Name, Damage, DamageData] of [
     await Page.close();
     return Errors.length ? `console: ${Errors.join(' | ')}` : difference(Got, Want);
   });
-  await check('a dropped Tiled map is refused, saying the page reads none', async () => {
-    const { Page } = await open(Browser, S.Url + '?test');
-    await drop(Page, [['mine.tmx', Buffer.from('<map/>')]]);
-    await Page.waitForFunction(() => document.getElementById('error').open, null, { timeout: Patience }).catch(() => {});
-    const Text = await Page.evaluate(() => document.querySelector('#error .message').textContent);
+  // A Tiled JSON map (the bundled level saved by Tiled, clouds put along
+  // its top left) with its tileset in a .tsj of its own.
+  const Fixtures = join(dirname(new URL(import.meta.url).pathname), 'data');
+  const Tmj = Buffer.from(readFileSync(join(Fixtures, 'level.tmj'), 'utf8').replace('"data":[0,0,0,0,3', '"data":[3,3,3,3,3'));
+  const Tsj = readFileSync(join(Fixtures, 'tilewalk.tsj'));
+  await check('a dropped Tiled map (.tmj with its .tsj) plays as tilewalk-level --to-map\'s level file of it plays', async () => {
+    const Dir = join(Scratch, 'tiled');
+    cpSync(Fixtures, Dir, { recursive: true });
+    writeFileSync(join(Dir, 'level.tmj'), Tmj);
+    execFileSync(join(dirname(Replay), 'tilewalk-level'), [join(Dir, 'level.tmj'), '--to-map', join(Dir, 'level.map')]);
+    const Want = replay(Script, dataCopy((D) => cpSync(join(Dir, 'level.map'), join(D, 'MainMap.map')))).Pictures[0];
+    const Bundled = replay(Script).Pictures[0];
+    if (Want.Rgb.equals(Bundled.Rgb)) return 'the map looks like the bundled level';
+    const { Page, Errors } = await open(Browser, S.Url + '?test');
+    const Loaded = Page.waitForEvent('load', { timeout: Patience });
+    await drop(Page, [['level.tmj', Tmj], ['tilewalk.tsj', Tsj]]);
+    await Loaded;
+    const Got = await fromLink(Page);
     await Page.close();
-    return Text.includes('"mine.tmx" is a Tiled map, which the page does not read') ? '' : `the box says ${JSON.stringify(Text)}`;
+    return Errors.length ? `console: ${Errors.join(' | ')}` : difference(Got, Want);
   });
+  for (const [Name, Files, Want] of [
+    ['a dropped Tiled XML map is refused, saying the page reads none', [['mine.tmx', Buffer.from('<map/>')]],
+      '"mine.tmx" is a Tiled XML file, which the page does not read'],
+    ['a dropped Tiled map without the tileset it names is refused, saying which', [['level.tmj', Tmj]],
+      '"level.tmj" names the tileset "tilewalk.tsj": open it with the map'],
+  ])
+    await check(Name, async () => {
+      const { Page } = await open(Browser, S.Url + '?test');
+      await drop(Page, Files);
+      await Page.waitForFunction(() => document.getElementById('error').open, null, { timeout: Patience }).catch(() => {});
+      const Text = await Page.evaluate(() => document.querySelector('#error .message').textContent);
+      await Page.close();
+      return Text.includes(Want) ? '' : `the box says ${JSON.stringify(Text)}`;
+    });
   await S.Close();
 }
 

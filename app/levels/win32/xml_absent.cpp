@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Zlib
-// The XML reader of the Windows build. Debian ships pugixml's header, which
+// The XML reader of the Windows and web builds. Debian ships pugixml's header, which
 // is the same for every system, but builds its library for Linux alone; the
-// Windows build links these definitions in its place, so the Tiled import
+// Windows and web builds link these definitions in its place, so the Tiled import
 // is the same code on both and reads Tiled's JSON files (.tmj, .tsj) there.
 // Every XML document fails to load, saying that this build reads none; no
 // node is ever reached, so every node is empty.
@@ -9,9 +9,15 @@
 
 namespace pugi {
 
+#ifdef __EMSCRIPTEN__
+const char* const NoXmlReader =
+    "this web build reads no XML (Debian has no XML library built for the web): save the map "
+    "and its tilesets as JSON (.tmj, .tsj) instead";
+#else
 const char* const NoXmlReader =
     "this Windows build reads no XML (Debian has no XML library built for Windows): save the "
     "map and its tilesets as JSON (.tmj, .tsj) instead";
+#endif
 
 xml_parse_result::xml_parse_result()
     : status(status_internal_error), offset(0), encoding(encoding_auto) {}
