@@ -70,8 +70,6 @@ TRect Intersection(const TRect& A, const TRect& B) {
 
 // ---- Damage --------------------------------------------------------------
 
-bool DamageTracking = true;
-
 TDamageStamp DamageNow() {
   // A stamp of its own: no change noted later joins one noted before.
   return ++Stamps;
@@ -347,7 +345,7 @@ void TCanvas::CopyRows(const TBitmap& Image, int X, int Y, int DY0, int SY0, int
                      Owner.Height(), Then};
   // The same copy as last time: these rows still equal the source's pixels
   // of then, except where either image changed since.
-  if (DamageTracking && M == Owner.FDamage.Mirror) {
+  if (M == Owner.FDamage.Mirror) {
     TDamage D;
     Image.DamageSince(M.Stamp, D);
     for (int I = 0; I < D.Count; ++I) {

@@ -78,10 +78,6 @@ struct TDamage {
 // A new stamp: every change noted from here on comes after it.
 TDamageStamp DamageNow();
 
-// On by default. Off, every whole-image copy copies every pixel again, as if
-// nothing remembered what changed: the redraw the tracking must always equal.
-extern bool DamageTracking;
-
 // ---- Limits ----------------------------------------------------------------
 // Every size limit of images and pictures, in one place (docs/data.md lists
 // them for players). Sizes past a limit raise EOutOfResources before

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Zlib
 // Copying only what changed must show what copying everything shows: the
 // bundled level is played twice from the same script, once with the damage
-// tracking and once with every whole-image copy done in full, and the
-// window is compared after every event.
+// tracking and once with every whole-image copy done in full (each image
+// that copies a whole one forgets, before every event, what it copied
+// last), and the window is compared after every event.
+#include "engine/engn.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"
 #include "tests/script_events.h"
@@ -31,10 +33,18 @@ std::uint64_t Digest(const TBitmap& Window) {
   return H[0] ^ (H[1] << 1) ^ (H[2] << 2) ^ (H[3] << 3);
 }
 
+// Makes Image forget the whole image it copied last: it copies a twin of
+// itself, so its pixels stay and its next whole copy copies every pixel.
+void ForgetLastCopy(TBitmap& Image) {
+  const std::span<const std::uint32_t> P = Image.Pixels();
+  TBitmap Twin;
+  Twin.Assign(Image.Width(), Image.Height(), std::vector<std::uint32_t>(P.begin(), P.end()));
+  Image.Canvas.Draw(0, 0, &Twin);
+}
+
 // Plays Events on the bundled level and gives the window's digest after the
 // first paint and after every event.
 std::vector<std::uint64_t> Play(const std::vector<TEvent>& Events, bool Tracking) {
-  DamageTracking = Tracking;
   std::ostringstream Errors;
   THeadlessBackend* Started = StartHeadlessGame(Errors);
   if (!Started) {
@@ -44,13 +54,18 @@ std::vector<std::uint64_t> Play(const std::vector<TEvent>& Events, bool Tracking
   THeadlessBackend& Window = *Started;
   std::vector<std::uint64_t> Seen{Digest(MainForm->Surface)};
   for (const TEvent& E : Events) {
+    // The two images a frame copies whole into: the buffer (from the
+    // background) and the window (from the buffer).
+    if (!Tracking)
+      for (TBitmap* Image : {Buffer.get(), &MainForm->Surface})
+        if (Image)
+          ForgetLastCopy(*Image);
     Deliver(Window, E);
     Seen.push_back(Digest(MainForm->Surface));
   }
   EXPECT_EQ(Errors.str(), "");
   Application.Reset();
   ResetGame();
-  DamageTracking = true;
   return Seen;
 }
 

@@ -680,9 +680,8 @@ TEST(Damage, RepeatedWholeCopyCopiesOnlyWhatChangedAndEqualsAFullCopy) {
   Target.Canvas.Draw(0, 1, &Source);
   EXPECT_EQ(ChangedSince(Target, Before),
             (std::vector<std::array<int, 4>>{{39, 3, 40, 4}, {0, 1, 2, 3}}));
-  DamageTracking = false;
+  // Full never copied Source before: its copy is a whole one.
   Full.Canvas.Draw(0, 1, &Source);
-  DamageTracking = true;
   EXPECT_EQ(RowsOf(Target), RowsOf(Full));
   EXPECT_EQ(RowsOf(Target).front(), std::vector<TColor>(40, N));
 }
