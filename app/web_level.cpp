@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "app/web_level.h"
 
 #include "app/levels/tiled.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The level the page plays: a Tiled map the player opened, when there is one.
 #pragma once
 

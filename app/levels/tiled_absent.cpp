@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The Tiled part that a build without Debian's XML library lacks: the
 // export. The Windows and web builds read Tiled's JSON maps as the Linux
 // build does, and no XML ones (win32/xml_absent.cpp), and write none:
