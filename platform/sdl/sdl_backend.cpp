@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -109,9 +110,11 @@ Display* DisplayOf(SDL_Window* W) {
   return Info.info.x11.display;
 }
 
-// The window's XShm presenter (x11/xshm_present.h), or null when the window is
-// not an X11 one or XShm cannot be used there.
-TShmWindowPtr ShmWindowOf(SDL_Window* W) {
+// What Open (OpenShmWindow, OpenPutWindow) makes of the window, or null when
+// the window is not an X11 one.
+template <class TOpen>
+auto X11PresenterOf(SDL_Window* W, TOpen Open)
+    -> decltype(Open(nullptr, 0, 0, 0, std::declval<std::string&>())) {
   SDL_SysWMinfo Info;
   SDL_VERSION(&Info.version);
   if (!SDL_GetWindowWMInfo(W, &Info) || Info.subsystem != SDL_SYSWM_X11)
@@ -119,20 +122,19 @@ TShmWindowPtr ShmWindowOf(SDL_Window* W) {
   int Width = 0, Height = 0;
   SDL_GetWindowSize(W, &Width, &Height);
   std::string Why;
-  return OpenShmWindow(Info.info.x11.display, Info.info.x11.window, Width, Height, Why);
+  return Open(Info.info.x11.display, Info.info.x11.window, Width, Height, Why);
+}
+
+// The window's XShm presenter (x11/xshm_present.h), or null when the window is
+// not an X11 one or XShm cannot be used there.
+TShmWindowPtr ShmWindowOf(SDL_Window* W) {
+  return X11PresenterOf(W, OpenShmWindow);
 }
 
 // The window's XPutImage presenter (x11/xput_present.h), or null when the window
 // is not an X11 one of a visual it can write.
 TPutWindowPtr PutWindowOf(SDL_Window* W) {
-  SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  if (!SDL_GetWindowWMInfo(W, &Info) || Info.subsystem != SDL_SYSWM_X11)
-    return nullptr;
-  int Width = 0, Height = 0;
-  SDL_GetWindowSize(W, &Width, &Height);
-  std::string Why;
-  return OpenPutWindow(Info.info.x11.display, Info.info.x11.window, Width, Height, Why);
+  return X11PresenterOf(W, OpenPutWindow);
 }
 #else
 using Display = void;
