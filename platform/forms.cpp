@@ -178,8 +178,13 @@ void TApplication::PaintForm(TForm& F) {
   Dispatch([&] {
     TBitmap& S = F.Surface;
     S.SetSize(F.Width, F.Height); // nothing to do while the size stays
-    for (int Y = 0; Y < S.Height(); ++Y)
-      std::fill_n(S.ScanLine(Y), S.Width(), F.Color);
+    // A whole-image fill, which waits for the first touch of a pixel: a
+    // paint that then copies a view over part of the window writes the rest
+    // only (graphics.h). The canvas's brush stays the form's.
+    const TBrush Brush = S.Canvas.Brush;
+    S.Canvas.Brush.Color = F.Color;
+    S.Canvas.FillRect(S.Canvas.ClipRect());
+    S.Canvas.Brush = Brush;
     if (F.OnPaint)
       F.OnPaint(F);
   });

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -161,6 +162,14 @@ bool TShownDamage::Take(const TBitmap& Image, TDamage& Out) {
 
 // ---- TBitmap -------------------------------------------------------------
 
+void TBitmap::OwnPixels(std::size_t N) {
+  FOwn =
+      OutOfResourcesOnFailure([&] { return std::make_unique_for_overwrite<std::uint32_t[]>(N); });
+  FData = FOwn.get();
+  FTaken = {};
+  FShared.reset();
+}
+
 void TBitmap::SetSize(int W, int H) {
   W = std::max(W, 0);
   H = std::max(H, 0);
@@ -168,19 +177,61 @@ void TBitmap::SetSize(int W, int H) {
     return;
   if (W > MaxImageSide || H > MaxImageSide || std::int64_t(W) * H > MaxImagePixels)
     throw EOutOfResources();
-  // Settled here, not by the ScanLine below: when no row is kept, a waiting
-  // fill would otherwise outlive the old pixels and cover the new white ones.
-  if (FFillPending)
-    SettleFill();
-  std::vector<std::uint32_t> P = OutOfResourcesOnFailure(
-      [&] { return std::vector<std::uint32_t>(std::size_t(W) * std::size_t(H), clWhite); });
-  int KeepW = std::min(W, FWidth), KeepH = std::min(H, FHeight);
-  for (int Y = 0; Y < KeepH; ++Y)
-    std::memcpy(P.data() + std::size_t(Y) * W, ScanLine(Y), std::size_t(KeepW) * 4);
-  FPixels = std::move(P);
+  const std::size_t N = std::size_t(W) * std::size_t(H);
+  const bool Fits = FShared && N <= FShared->Capacity;
+  const int KeepW = std::min(W, FWidth), KeepH = std::min(H, FHeight);
+  if (KeepW == 0 || KeepH == 0 || N == 0) {
+    // Nothing is kept: the new pixels are white as a waiting fill, so that
+    // no page of them is touched before they are drawn on (the first frame
+    // covers most of every image it makes).
+    if (Fits) {
+      FOwn.reset();
+      FTaken = {};
+      FData = FShared->Data;
+    } else {
+      OwnPixels(N);
+    }
+    FFillPending = N > 0;
+    FFillColor = clWhite;
+    FFillNoted = true;
+  } else {
+    auto P =
+        OutOfResourcesOnFailure([&] { return std::make_unique_for_overwrite<std::uint32_t[]>(N); });
+    FillPixels(P.get(), N, clWhite);
+    for (int Y = 0; Y < KeepH; ++Y)
+      std::memcpy(P.get() + std::size_t(Y) * W, ScanLine(Y), std::size_t(KeepW) * 4);
+    if (Fits) {
+      Writing();
+      std::memcpy(FShared->Data, P.get(), N * 4);
+      FOwn.reset();
+      FTaken = {};
+      FData = FShared->Data;
+    } else {
+      FOwn = std::move(P);
+      FData = FOwn.get();
+      FTaken = {};
+      FShared.reset();
+    }
+  }
   FWidth = W;
   FHeight = H;
   NoteWholeDamage();
+}
+
+void TBitmap::UseMemory(std::shared_ptr<TPixelMemory> Memory) {
+  const std::size_t N = std::size_t(FWidth) * std::size_t(FHeight);
+  if (!Memory || N > Memory->Capacity || Memory == FShared)
+    return;
+  // A waiting fill stays waiting: it fills the new memory when it is done.
+  if (N > 0 && !FFillPending) {
+    if (Memory->Busy)
+      Memory->Settle();
+    std::memcpy(Memory->Data, FData, N * 4);
+  }
+  FOwn.reset();
+  FTaken = {};
+  FShared = std::move(Memory);
+  FData = FShared->Data;
 }
 
 void TBitmap::LoadFromFile(const std::string& Name) {
@@ -201,7 +252,10 @@ void TBitmap::Assign(int W, int H, std::vector<std::uint32_t> Pixels) {
     W = H = 0;
     Pixels.clear();
   }
-  FPixels = std::move(Pixels);
+  FTaken = std::move(Pixels);
+  FData = FTaken.data();
+  FOwn.reset();
+  FShared.reset();
   FFillPending = false;
   FWidth = W;
   FHeight = H;
@@ -225,8 +279,10 @@ void FillPixels(std::uint32_t* Into, std::size_t Count, TColor Color) {
 
 void TBitmap::SettleFill() const {
   FFillPending = false;
-  FillPixels(FPixels.data(), FPixels.size(), FFillColor);
-  NoteWholeDamage();
+  Writing();
+  FillPixels(FData, std::size_t(FWidth) * std::size_t(FHeight), FFillColor);
+  if (!FFillNoted)
+    NoteWholeDamage();
 }
 
 // ---- TCanvas -------------------------------------------------------------
@@ -243,6 +299,7 @@ void TCanvas::FillRect(const TRect& R) {
   if (X1 - X0 == Owner.Width() && Y1 - Y0 == Owner.Height()) {
     Owner.FFillPending = true;
     Owner.FFillColor = Brush.Color;
+    Owner.FFillNoted = false;
     return;
   }
   Owner.NoteDamage(Rect(X0, Y0, X1, Y1));
@@ -332,14 +389,21 @@ void TCanvas::Draw(int X, int Y, const TBitmap* Image) {
 void TCanvas::CopyRows(const TBitmap& Image, int X, int Y, int DY0, int SY0, int H) {
   if (Image.FFillPending)
     Image.SettleFill();
-  // Covering every pixel: a fill still waiting would never be seen.
-  if (Owner.FFillPending) {
-    if (H == Owner.Height())
-      Owner.FFillPending = false;
-    else
-      Owner.SettleFill();
-  }
   const int W = Owner.Width();
+  // A fill still waiting is seen only in the rows the copy leaves: only
+  // those are filled (the window's band above and below the view, on a
+  // repaint), and the copy below covers the rest as a whole.
+  if (Owner.FFillPending) {
+    Owner.FFillPending = false;
+    if (H != Owner.Height()) {
+      Owner.Writing();
+      FillPixels(Owner.FData, std::size_t(DY0) * std::size_t(W), Owner.FFillColor);
+      FillPixels(Owner.FData + std::size_t(DY0 + H) * std::size_t(W),
+                 std::size_t(Owner.Height() - DY0 - H) * std::size_t(W), Owner.FFillColor);
+      if (!Owner.FFillNoted)
+        Owner.NoteWholeDamage();
+    }
+  }
   const TDamageStamp Then = Owner.FDamage.Mirror.Stamp;
   TBitmap::TMirror M{Image.FId,      X,   Y, Image.Width(), Image.Height(), Owner.Width(),
                      Owner.Height(), Then};
@@ -421,7 +485,9 @@ void TCanvas::CopyRect(const TRect& Dest, const TCanvas& C, const TRect& Source)
 TColor TCanvas::Pixel(int X, int Y) const {
   if (X < 0 || Y < 0 || X >= Owner.Width() || Y >= Owner.Height())
     return clNone;
-  return Owner.ScanLine(Y)[X];
+  // A read: neither a change of the image nor a write a reader outside the
+  // program must be waited for.
+  return std::as_const(Owner).ScanLine(Y)[X];
 }
 
 void TCanvas::SetPixel(int X, int Y, TColor Color) {

@@ -93,6 +93,28 @@ TDamageStamp DamageNow();
 constexpr int MaxImageSide = 16384;
 constexpr std::int64_t MaxImagePixels = std::int64_t(1) << 26;
 
+// ---- Memory a reader outside the program shares ------------------------------
+// An image's pixels may live in memory something else provides and reads: a
+// window system's image shared with its server, so that a present of the
+// window sends no copy of them. While that reader may still be reading, the
+// pixels must not change, so the image has the memory settle (wait for the
+// reader) before every write to them.
+
+class TPixelMemory {
+public:
+  TPixelMemory(std::uint32_t* Data, std::size_t Capacity) : Data(Data), Capacity(Capacity) {}
+  virtual ~TPixelMemory() = default;
+  TPixelMemory(const TPixelMemory&) = delete;
+  TPixelMemory& operator=(const TPixelMemory&) = delete;
+
+  std::uint32_t* const Data;  // room for Capacity pixels
+  const std::size_t Capacity; //
+  // Set by the provider while its reader may be reading the pixels.
+  bool Busy = false;
+  // Waits until the reader is done with the pixels, and clears Busy.
+  virtual void Settle() = 0;
+};
+
 // ---- Canvas ----------------------------------------------------------------
 
 class TBitmap;
@@ -187,6 +209,11 @@ public:
   void LoadFromMemory(std::span<const std::uint8_t> Bytes);
   // Takes over W x H pixels, rows top to bottom (Pixels.size() == W * H).
   void Assign(int W, int H, std::vector<std::uint32_t> Pixels);
+  // Keeps the pixels in Memory from now on, as they are, for every size that
+  // fits in it (an empty image too); a larger size or an Assign takes them
+  // back into memory of the image's own. Memory too small for the pixels now
+  // is left unused.
+  void UseMemory(std::shared_ptr<TPixelMemory> Memory);
 
   // Drawing leaves out TransparentColor while Transparent is on.
   bool Transparent = false;
@@ -202,7 +229,7 @@ public:
   const std::uint32_t* ScanLine(int Y) const {
     if (FFillPending)
       SettleFill();
-    return FPixels.data() + std::size_t(Y) * std::size_t(FWidth);
+    return FData + std::size_t(Y) * std::size_t(FWidth);
   }
   // Every pixel, rows top to bottom and end to end (none for an empty image).
   std::span<const std::uint32_t> Pixels() const {
@@ -220,8 +247,17 @@ private:
   std::uint32_t* Row(int Y) {
     if (FFillPending)
       SettleFill();
-    return FPixels.data() + std::size_t(Y) * std::size_t(FWidth);
+    Writing();
+    return FData + std::size_t(Y) * std::size_t(FWidth);
   }
+  // Before any write of the pixels: a reader outside the program is done.
+  void Writing() const {
+    if (FShared && FShared->Busy)
+      FShared->Settle();
+  }
+  // Makes the pixels those of memory of the image's own (OutOfResources when
+  // there is none), N of them, unwritten.
+  void OwnPixels(std::size_t N);
   // Notes that the pixels of R (clipped to the image) changed now.
   void NoteDamage(const TRect& R) const { FDamage.Note(R, FWidth, FHeight); }
   void NoteWholeDamage() const { NoteDamage(TRect{0, 0, FWidth, FHeight}); }
@@ -267,9 +303,18 @@ private:
 
   int FWidth = 0;
   int FHeight = 0;
-  mutable std::vector<std::uint32_t> FPixels;
+  // The pixels, FWidth x FHeight, in one of: the pixels Assign took over,
+  // memory the image made (not written until it is drawn on), memory from
+  // outside (UseMemory).
+  std::uint32_t* FData = nullptr;
+  std::vector<std::uint32_t> FTaken;
+  std::unique_ptr<std::uint32_t[]> FOwn;
+  std::shared_ptr<TPixelMemory> FShared;
   mutable bool FFillPending = false;
   TColor FFillColor = clWhite;
+  // The waiting fill's change is in the log already (a resize's new white
+  // pixels): whoever looked since has made it be done.
+  bool FFillNoted = false;
   // Noted by reads too (a const ScanLine settles a pending fill).
   mutable TDamageLog FDamage;
   const std::uint64_t FId = NewImageId();

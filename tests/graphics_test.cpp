@@ -19,7 +19,7 @@
 namespace {
 
 constexpr TColor W = clWhite, K = clBlack, R = RGBColor(255, 0, 0), G = RGBColor(0, 255, 0),
-                 B = RGBColor(0, 0, 255), N = clNavy;
+                 B = RGBColor(0, 0, 255), N = clNavy, B2 = RGBColor(0, 0, 64);
 
 } // namespace
 
@@ -279,6 +279,22 @@ TEST(Canvas, WholeFillIsSeenByEveryLaterUse) {
          return RowsOf(B);
        },
        {{R, N}, {R, N}}},
+      {"opaque draw over whole rows, not all",
+       [](TBitmap& B) {
+         B.Canvas.Draw(0, 1, MakeBitmap({{R, G}}));
+         return RowsOf(B);
+       },
+       {{N, N}, {R, G}}},
+      {"opaque draw over whole rows, twice",
+       [](TBitmap& B) {
+         const auto Row = MakeBitmap({{R, G}});
+         B.Canvas.Draw(0, 0, Row);
+         B.Canvas.Brush.Color = B2;
+         B.Canvas.FillRect(B.Canvas.ClipRect());
+         B.Canvas.Draw(0, 0, Row);
+         return RowsOf(B);
+       },
+       {{R, G}, {B2, B2}}},
   };
   for (const auto& Row : Rows) {
     TBitmap Bmp;
@@ -745,4 +761,150 @@ TEST(Damage, AWindowIsGivenWhatChangedSinceItLastTookTheImage) {
     S.Do(Image, Shown);
     EXPECT_EQ(Took(Shown, Image), S.Want) << S.What;
   }
+}
+
+namespace {
+
+struct TRoom {
+  std::vector<std::uint32_t> Pixels;
+};
+
+// Memory from outside whose reader is busy until Settle, which keeps the
+// pixels as they were then: a write before it shows there.
+class TWatchedMemory final : private TRoom, public TPixelMemory {
+public:
+  explicit TWatchedMemory(std::size_t N)
+      : TRoom{std::vector<std::uint32_t>(N, 0x123456)}, TPixelMemory(TRoom::Pixels.data(), N) {}
+  void Settle() override {
+    ++Settles;
+    AtSettle = TRoom::Pixels;
+    Busy = false;
+  }
+  int Settles = 0;
+  std::vector<std::uint32_t> AtSettle;
+};
+
+bool InMemory(const TBitmap& Image, const TPixelMemory& M) {
+  return !Image.Empty() && Image.ScanLine(0) == M.Data;
+}
+
+} // namespace
+
+TEST(Bitmap, PixelsInMemoryFromOutsideWaitForItsReaderBeforeEveryWrite) {
+  const auto Spot = MakeBitmap({{R, G}});
+  const auto Wide = MakeBitmap({{G, B, G, B}});
+  struct {
+    const char* Name;
+    std::function<void(TBitmap&)> Write;
+    bool Settles;
+  } Rows[] = {
+      {"read", [](TBitmap& I) { (void)RowsOf(I); }, false},
+      {"a fill of part", [](TBitmap& I) { I.Canvas.FillRect(Rect(0, 0, 1, 1)); }, true},
+      {"a whole fill, seen",
+       [](TBitmap& I) {
+         I.Canvas.FillRect(I.Canvas.ClipRect());
+         (void)I.Canvas.Pixel(0, 0);
+       },
+       true},
+      {"a pixel", [](TBitmap& I) { I.Canvas.SetPixel(3, 1, R); }, true},
+      {"a line",
+       [](TBitmap& I) {
+         I.Canvas.MoveTo(0, 0);
+         I.Canvas.LineTo(4, 0);
+       },
+       true},
+      {"a draw", [&](TBitmap& I) { I.Canvas.Draw(1, 1, Spot); }, true},
+      {"a keyed draw",
+       [&](TBitmap& I) {
+         Spot->Transparent = true;
+         Spot->TransparentColor = G;
+         I.Canvas.Draw(1, 1, Spot);
+         Spot->Transparent = false;
+       },
+       true},
+      {"a draw of whole rows", [&](TBitmap& I) { I.Canvas.Draw(0, 1, Wide); }, true},
+      {"a draw of whole rows over a waiting fill",
+       [&](TBitmap& I) {
+         I.Canvas.FillRect(I.Canvas.ClipRect());
+         I.Canvas.Draw(0, 1, Wide);
+       },
+       true},
+      {"a draw onto itself", [](TBitmap& I) { I.Canvas.Draw(0, 1, &I); }, true},
+      {"a copy of a rectangle",
+       [&](TBitmap& I) { I.Canvas.CopyRect(Rect(2, 0, 4, 1), Spot->Canvas, Rect(0, 0, 2, 1)); },
+       true},
+      {"a writable row", [](TBitmap& I) { I.ScanLine(1)[0] = R; }, true},
+      {"a resize that fits", [](TBitmap& I) { I.SetSize(3, 2); }, true},
+  };
+  for (const auto& Row : Rows) {
+    auto Image = MakeBitmap({{R, G, B, K}, {W, N, R, G}});
+    const TPixelRows Before = RowsOf(*Image);
+    auto M = std::make_shared<TWatchedMemory>(8);
+    Image->UseMemory(M);
+    EXPECT_TRUE(InMemory(*Image, *M)) << Row.Name;
+    EXPECT_EQ(RowsOf(*Image), Before) << Row.Name;
+    const std::vector<std::uint32_t> Shown(M->Data, M->Data + 8);
+    M->Busy = true;
+    Row.Write(*Image);
+    EXPECT_EQ(M->Settles, Row.Settles ? 1 : 0) << Row.Name;
+    if (Row.Settles) {
+      EXPECT_EQ(M->AtSettle, Shown) << Row.Name << ": written before its reader was done";
+    }
+    EXPECT_TRUE(InMemory(*Image, *M)) << Row.Name;
+  }
+}
+
+TEST(Bitmap, PixelsStayInMemoryFromOutsideWhileTheyFitInIt) {
+  struct {
+    const char* Name;
+    TPixelRows Start; // empty: an empty image
+    std::function<void(TBitmap&)> Then;
+    TPixelRows Want;
+    bool Stays;
+  } Rows[] = {
+      {"an empty image, sized", {}, [](TBitmap& I) { I.SetSize(3, 2); }, Filled(3, 2, W), true},
+      {"sized to all the memory",
+       {{R}},
+       [](TBitmap& I) { I.SetSize(4, 2); },
+       {{R, W, W, W}, Filled(4, 1, W)[0]},
+       true},
+      {"sized past it",
+       {{R}},
+       [](TBitmap& I) { I.SetSize(3, 3); },
+       {{R, W, W}, Filled(3, 1, W)[0], Filled(3, 1, W)[0]},
+       false},
+      {"emptied, then sized again",
+       {{R, G}},
+       [](TBitmap& I) {
+         I.SetSize(0, 0);
+         I.SetSize(2, 1);
+       },
+       Filled(2, 1, W),
+       true},
+      {"assigned pixels", {{R}}, [](TBitmap& I) { I.Assign(1, 1, {G}); }, {{G}}, false},
+      {"with a fill waiting",
+       {{R, G}},
+       [](TBitmap& I) {
+         I.Canvas.Brush.Color = N;
+         I.Canvas.FillRect(I.Canvas.ClipRect());
+         auto Again = std::make_shared<TWatchedMemory>(8);
+         I.UseMemory(Again); // the fill moves on with the pixels
+       },
+       Filled(2, 1, N),
+       false},
+  };
+  for (const auto& Row : Rows) {
+    auto Image = Row.Start.empty() ? std::make_unique<TBitmap>() : MakeBitmap(Row.Start);
+    auto M = std::make_shared<TWatchedMemory>(8);
+    Image->UseMemory(M);
+    Row.Then(*Image);
+    EXPECT_EQ(RowsOf(*Image), Row.Want) << Row.Name;
+    EXPECT_EQ(InMemory(*Image, *M), Row.Stays) << Row.Name;
+  }
+  // Memory too small is left unused.
+  auto Image = MakeBitmap({{R, G, B}});
+  auto Small = std::make_shared<TWatchedMemory>(2);
+  Image->UseMemory(Small);
+  EXPECT_FALSE(InMemory(*Image, *Small));
+  EXPECT_EQ(RowsOf(*Image), (TPixelRows{{R, G, B}}));
 }

@@ -126,9 +126,12 @@ auto X11PresenterOf(SDL_Window* W, TOpen Open)
 }
 
 // The window's XShm presenter (x11/xshm_present.h), or null when the window is
-// not an X11 one or XShm cannot be used there.
-TShmWindowPtr ShmWindowOf(SDL_Window* W) {
-  return X11PresenterOf(W, OpenShmWindow);
+// not an X11 one or XShm cannot be used there. Direct: the Surface is to live
+// in its shared image.
+TShmWindowPtr ShmWindowOf(SDL_Window* W, bool Direct) {
+  return X11PresenterOf(W, [Direct](Display* D, Window T, int Width, int Height, std::string& Why) {
+    return OpenShmWindow(D, T, Width, Height, Direct, Why);
+  });
 }
 
 // The window's XPutImage presenter (x11/xput_present.h), or null when the window
@@ -153,7 +156,10 @@ void NameForDisplayLost(const std::string&) {}
 void ForgetWindow(SDL_Window*) {}
 struct TShmWindow {};
 using TShmWindowPtr = std::unique_ptr<TShmWindow>;
-TShmWindowPtr ShmWindowOf(SDL_Window*) {
+TShmWindowPtr ShmWindowOf(SDL_Window*, bool) {
+  return nullptr;
+}
+std::shared_ptr<TPixelMemory> ShmSurfaceMemory(const TShmWindow&) {
   return nullptr;
 }
 void ShmPresent(TShmWindow&, const std::uint32_t*, int, int, const TDamage&) {}
@@ -550,8 +556,12 @@ bool TSdlBackend::OpenWindow(TForm& Form, std::string& Why) {
   Shown = &Form;
   SdlDisplay = DisplayOf(Window);
   LastPump = NowUs();
-  Shm = ShmWindowOf(Window);
-  if (!Shm)
+  // At its own size the window's pixels are the Surface's: the Surface lives
+  // in the shared image, and a view advance is put from it with no copy.
+  Shm = ShmWindowOf(Window, Scale == 1);
+  if (Shm)
+    Form.Surface.UseMemory(ShmSurfaceMemory(*Shm));
+  else
     Put = PutWindowOf(Window);
   if (!Shm && !Put)
     SDL_GetWindowSurface(Window);

@@ -192,9 +192,23 @@ void LeaveOutShown(TShmWindow& W, TDamage& Put, const std::uint32_t* Pixels, int
 
 } // namespace
 
+TShmMemory::~TShmMemory() {
+  shmdt(Data);
+}
+
+void TShmMemory::Settle() {
+  if (Reader)
+    WaitForPuts(*Reader, 0);
+  Busy = false;
+}
+
 TShmWindow::~TShmWindow() {
   if (D) {
     WaitForPuts(*this, 0);
+    if (Memory) {
+      Memory->Reader = nullptr;
+      Memory->Busy = false;
+    }
     if (Attached)
       XShmDetach(D, &Segment);
     if (Gc)
@@ -205,11 +219,9 @@ TShmWindow::~TShmWindow() {
     }
     XCloseDisplay(D); // waits for the server to be done with the segment
   }
-  if (Segment.shmaddr)
-    shmdt(Segment.shmaddr);
 }
 
-TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height,
+TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height, bool Direct,
                             std::string& Why) {
   if (Refused())
     return Fail(Why, "TILEWALK_NO_XSHM is set");
@@ -239,15 +251,16 @@ TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height
   if (!XrgbVisual(A))
     return Fail(Why, "the window is not 24-bit TrueColor or DirectColor");
   W->Height = Height;
+  W->Direct = Direct;
   W->Image = XShmCreateImage(W->D, A.visual, unsigned(A.depth), ZPixmap, nullptr, &W->Segment,
-                             unsigned(Width), unsigned(Height * ShmCopies));
+                             unsigned(Width), unsigned(Height * (Direct ? 1 : ShmCopies)));
   const int Native = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  // The Surface's rows lie end to end: living in the image, so must its.
   if (!W->Image || W->Image->bits_per_pixel != 32 || W->Image->byte_order != Native ||
-      W->Image->bytes_per_line < Width * 4)
+      W->Image->bytes_per_line < Width * 4 || (Direct && W->Image->bytes_per_line != Width * 4))
     return Fail(Why, "the X server's image is not 32-bit XRGB");
-  W->Segment.shmid =
-      shmget(IPC_PRIVATE, std::size_t(W->Image->bytes_per_line) * std::size_t(W->Image->height),
-             IPC_CREAT | 0600);
+  const std::size_t Bytes = std::size_t(W->Image->bytes_per_line) * std::size_t(W->Image->height);
+  W->Segment.shmid = shmget(IPC_PRIVATE, Bytes, IPC_CREAT | 0600);
   if (W->Segment.shmid < 0)
     return Fail(Why, "no shared memory segment (shmget)");
   void* At = shmat(W->Segment.shmid, nullptr, 0);
@@ -255,6 +268,8 @@ TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height
     shmctl(W->Segment.shmid, IPC_RMID, nullptr);
     return Fail(Why, "cannot map the shared memory segment (shmat)");
   }
+  W->Memory = std::make_shared<TShmMemory>(At, Bytes / 4);
+  W->Memory->Reader = W.get();
   W->Segment.shmaddr = W->Image->data = static_cast<char*>(At);
   W->Segment.readOnly = False;
   XShmAttach(W->D, &W->Segment);
@@ -280,6 +295,12 @@ TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height
   return W;
 }
 
+std::shared_ptr<TPixelMemory> ShmSurfaceMemory(const TShmWindow& W) {
+  if (!W.Direct)
+    return nullptr;
+  return W.Memory;
+}
+
 void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Height,
                 const TDamage& D) {
   const int ImageW = std::min(Width, W.Image->width);
@@ -298,7 +319,13 @@ void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Heigh
   // The whole window (a first present) goes plain too: through the shared
   // image it would fault in a whole copy of it, in our process and the
   // server's, for one read (a start took 470 page faults more so).
-  const auto Plain = [&](const TRect& R) { return D.All || Area(R) <= PlainPutPixels; };
+  // Pixels that live in the shared image are put from where they are;
+  // others in a one-copy image (a Surface that left it) go plain.
+  const bool InImage =
+      W.Direct && Pixels == W.Memory->Data && Width == W.Image->width && Height == W.Height;
+  const auto Plain = [&](const TRect& R) {
+    return D.All || Area(R) <= PlainPutPixels || (W.Direct && !InImage);
+  };
   int LastShared = -1; // the last rectangle put through the shared image
   for (int I = 0; I < Put.Count; ++I)
     if (!Plain(Put.Rects[std::size_t(I)]))
@@ -329,6 +356,11 @@ void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Heigh
                 unsigned(R.Height()));
       continue;
     }
+    if (InImage) {
+      XShmPutImage(W.D, W.Target, W.Gc, W.Image, R.Left, R.Top, R.Left, R.Top, unsigned(R.Width()),
+                   unsigned(R.Height()), I == LastShared ? True : False);
+      continue;
+    }
     for (int Y = R.Top; Y < R.Bottom; ++Y)
       CopyRow(reinterpret_cast<std::uint32_t*>(
                   W.Image->data + std::size_t(Base + Y) * std::size_t(W.Image->bytes_per_line)) +
@@ -343,7 +375,8 @@ void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Heigh
   }
   if (LastShared >= 0) {
     ++W.Pending;
-    W.Next = (W.Next + 1) % ShmCopies;
+    W.Next = W.Direct ? 0 : (W.Next + 1) % ShmCopies;
+    W.Memory->Busy = InImage;
   }
   // Sends the requests without XFlush's read of the connection after them,
   // which finds nothing but for a completion (read when one is waited for).

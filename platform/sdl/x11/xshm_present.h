@@ -15,6 +15,14 @@
 // rectangles just written. The connection is ours alone, so no other reader
 // (SDL's event loop) can take a completion away.
 //
+// A window shown at its own size needs no copy at all: the shared image is
+// one window large and the form's Surface lives in it (ShmSurfaceMemory,
+// TBitmap::UseMemory), so a large rectangle is put straight from the
+// Surface. The server reads it after the put returns: the image is busy
+// from the put until its completion, and the Surface's next write reads
+// that completion first (TPixelMemory::Settle); at 33 ms a frame it has come
+// long before.
+//
 // LIMITATIONS: only a local display (":N" or "unix:N"), a server with the
 // MIT-SHM extension whose XShmAttach succeeds, and a 24- or 32-bit TrueColor
 // (or DirectColor, as SDL picks on Xvfb) window whose pixels are XRGB8888 in
@@ -33,7 +41,8 @@
 #include <memory>
 #include <string>
 
-// How many copies of the window the shared image holds.
+// How many copies of the window the shared image holds when the pixels
+// presented do not live in it.
 constexpr int ShmCopies = 2;
 // A rectangle of at most this many pixels, and the whole window when all of
 // it is presented, goes with a plain XPutImage straight from the window's
@@ -46,6 +55,22 @@ constexpr int PlainPutPixels = 16384;
 constexpr int ShownParts = 4;
 constexpr int ShownPartPixels = 4096;
 
+struct TShmWindow;
+
+// The shared image's memory, mapped until its last user (the presenter, an
+// image whose pixels live in it) lets go of it.
+class TShmMemory final : public TPixelMemory {
+public:
+  TShmMemory(void* At, std::size_t Capacity)
+      : TPixelMemory(static_cast<std::uint32_t*>(At), Capacity) {}
+  ~TShmMemory() override;
+  TShmMemory(const TShmMemory&) = delete;
+  TShmMemory& operator=(const TShmMemory&) = delete;
+  // Reads the completion of every put from the memory.
+  void Settle() override;
+  TShmWindow* Reader = nullptr; // whose puts read it; null once it is closed
+};
+
 // One window's shared image on our own connection. Closing it waits for the
 // last put; it must be closed before the window is destroyed.
 struct TShmWindow {
@@ -54,8 +79,10 @@ struct TShmWindow {
   GC Gc = nullptr;
   XShmSegmentInfo Segment{};
   bool Attached = false;
-  XImage* Image = nullptr; // over Segment: ShmCopies copies of the window, one under another
-  int Height = 0;          // of one copy
+  std::shared_ptr<TShmMemory> Memory; // Segment's
+  bool Direct = false;                // one copy, for the Surface to live in, rather than ShmCopies
+  XImage* Image = nullptr;            // over Segment: its copies of the window, one under another
+  int Height = 0;                     // of one copy
   int CompletionType = 0;
   int Next = 0;    // the copy the next present through it writes into
   int Pending = 0; // presents through it whose completion has not been read yet
@@ -69,13 +96,19 @@ using TShmWindowPtr = std::unique_ptr<TShmWindow>;
 
 // A presenter for the window Target of SDL's connection Owner, Width x Height
 // pixels; null when XShm cannot be used, with Why saying why. The X server
-// errors of the set-up are caught, never fatal.
-TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height, std::string& Why);
+// errors of the set-up are caught, never fatal. Direct: the pixels presented
+// are to live in the shared image (ShmSurfaceMemory).
+TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height, bool Direct,
+                            std::string& Why);
+// The memory the pixels presented may live in (TBitmap::UseMemory), Width x
+// Height of them as the window; null unless W was opened Direct.
+std::shared_ptr<TPixelMemory> ShmSurfaceMemory(const TShmWindow& W);
 // Shows the rectangles D of Pixels (Width x Height, XRGB8888, rows of Width)
 // at the same place in the window, all of Pixels when D.All; what lies
 // outside the window is left out. Rectangles that overlap or touch are put
 // as one where that sends no more pixels; a small one the window shows
-// already (ShownParts) is not put. Returns before the server has read them.
+// already (ShownParts) is not put. Returns before the server has read them;
+// pixels in the shared image are then busy until it has.
 void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Height,
                 const TDamage& D);
 // The window no longer shows what was put (the system painted over it): no
