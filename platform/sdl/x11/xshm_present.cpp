@@ -316,15 +316,18 @@ void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Heigh
   }
   Merge(Put);
   LeaveOutShown(W, Put, Pixels, Width);
-  // The whole window (a first present) goes plain too: through the shared
-  // image it would fault in a whole copy of it, in our process and the
-  // server's, for one read (a start took 470 page faults more so).
-  // Pixels that live in the shared image are put from where they are;
-  // others in a one-copy image (a Surface that left it) go plain.
+  // Pixels that live in the shared image are put from where they are, the
+  // whole window (a first present) too; others in a one-copy image (a
+  // Surface that left it) go plain. A whole window copied into the shared
+  // image goes plain: the copy would fault in a whole copy of the window, in
+  // our process and the server's, for one read (a start took 470 page faults
+  // more so).
   const bool InImage =
       W.Direct && Pixels == W.Memory->Data && Width == W.Image->width && Height == W.Height;
   const auto Plain = [&](const TRect& R) {
-    return D.All || Area(R) <= PlainPutPixels || (W.Direct && !InImage);
+    if (W.Direct)
+      return !InImage || (!D.All && Area(R) <= PlainPutPixels);
+    return D.All || Area(R) <= PlainPutPixels;
   };
   int LastShared = -1; // the last rectangle put through the shared image
   for (int I = 0; I < Put.Count; ++I)

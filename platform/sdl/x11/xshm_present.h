@@ -17,8 +17,8 @@
 //
 // A window shown at its own size needs no copy at all: the shared image is
 // one window large and the form's Surface lives in it (ShmSurfaceMemory,
-// TBitmap::UseMemory), so a large rectangle is put straight from the
-// Surface. The server reads it after the put returns: the image is busy
+// TBitmap::UseMemory), so a large rectangle, and the whole window, is put
+// straight from the Surface. The server reads it after the put returns: the image is busy
 // from the put until its completion, and the Surface's next write reads
 // that completion first (TPixelMemory::Settle); at 33 ms a frame it has come
 // long before.
@@ -45,9 +45,10 @@
 // presented do not live in it.
 constexpr int ShmCopies = 2;
 // A rectangle of at most this many pixels, and the whole window when all of
-// it is presented, goes with a plain XPutImage straight from the window's
-// pixels: no copy into the shared image, and no completion event to read
-// back. A larger one (a view advance) goes through the shared image.
+// it is presented from pixels not in the shared image, goes with a plain
+// XPutImage straight from the window's pixels: no copy into the shared
+// image, and no completion event to read back. A larger one (a view
+// advance) goes through the shared image.
 constexpr int PlainPutPixels = 16384;
 // The small rectangles last put whose pixels the window is known to show
 // still (nothing put over them since): one with the same place and pixels
