@@ -10,6 +10,11 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // The overlap of a W x H source placed at (X, Y) with a DW x DH target, in
@@ -168,6 +173,9 @@ void TBitmap::OwnPixels(std::size_t N) {
   FData = FOwn.get();
   FTaken = {};
   FShared.reset();
+  // Every pixel is written at the image's first use (its white fill, or a
+  // copy over all of it).
+  PrefaultPixels(FData, N);
 }
 
 void TBitmap::SetSize(int W, int H) {
@@ -275,6 +283,28 @@ void FillPixels(std::uint32_t* Into, std::size_t Count, TColor Color) {
   }
 #endif
   std::fill_n(Into, Count, std::uint32_t(Color));
+}
+
+void PrefaultPixels(std::uint32_t* Into, std::size_t Count) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  // One call for the pages in place of a fault for each as the first frame
+  // writes them: an 800 x 400 image's first write took 355 us so against
+  // 165 us (the machine of the benchmarks, a virtual one, where each fault
+  // is a trip through the hypervisor's page tables too). Small images are
+  // left to their faults.
+  const std::size_t Bytes = Count * 4;
+  if (Bytes < 256 * 1024)
+    return;
+  const std::uintptr_t Page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t From = (reinterpret_cast<std::uintptr_t>(Into) + Page - 1) & ~(Page - 1);
+  const std::uintptr_t To = (reinterpret_cast<std::uintptr_t>(Into) + Bytes) & ~(Page - 1);
+  // Refused (an older kernel, no memory): the first write faults as before.
+  if (To > From)
+    madvise(reinterpret_cast<void*>(From), To - From, MADV_POPULATE_WRITE);
+#else
+  (void)Into;
+  (void)Count;
+#endif
 }
 
 void TBitmap::SettleFill() const {

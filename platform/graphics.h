@@ -122,6 +122,10 @@ class TBitmap;
 // Sets the Count pixels from Into on to Color: the one fill under every
 // fill of an image (whole image, whole rows, part rows).
 void FillPixels(std::uint32_t* Into, std::size_t Count, TColor Color);
+// Has the system give the memory of the Count pixels from Into all at once,
+// where it can (Linux), when they are many and about to be written: memory
+// never written yet, which would otherwise fault page by page.
+void PrefaultPixels(std::uint32_t* Into, std::size_t Count);
 
 struct TBrush {
   TColor Color = clWhite;

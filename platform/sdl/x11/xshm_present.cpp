@@ -269,6 +269,8 @@ TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height
     return Fail(Why, "cannot map the shared memory segment (shmat)");
   }
   W->Memory = std::make_shared<TShmMemory>(At, Bytes / 4);
+  if (Direct) // the first paint writes all of the Surface
+    PrefaultPixels(W->Memory->Data, W->Memory->Capacity);
   W->Memory->Reader = W.get();
   W->Segment.shmaddr = W->Image->data = static_cast<char*>(At);
   W->Segment.readOnly = False;
