@@ -6,6 +6,9 @@
 
 #include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -51,6 +54,27 @@ private:
 };
 
 TWebBackend* Current = nullptr;
+
+// N XRGB8888 words become the canvas's R, G, B, A bytes, A opaque (the
+// canvas would otherwise blend with what is behind it).
+void ToCanvasBytes(const TColor* From, std::uint32_t* To, int N) {
+  int X = 0;
+#ifdef __wasm_simd128__
+  // Four at once: each word's bytes B, G, R, X reordered to R, G, B, X and
+  // X made opaque.
+  const v128_t Opaque = wasm_u32x4_splat(0xFF000000u);
+  for (; X + 4 <= N; X += 4) {
+    const v128_t V = wasm_v128_load(From + X);
+    wasm_v128_store(To + X, wasm_v128_or(wasm_i8x16_shuffle(V, V, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8,
+                                                            11, 14, 13, 12, 15),
+                                         Opaque));
+  }
+#endif
+  for (; X < N; ++X) {
+    const std::uint32_t V = From[X];
+    To[X] = 0xFF000000u | (V & 0xFFu) << 16 | (V & 0xFF00u) | (V >> 16 & 0xFFu);
+  }
+}
 
 bool TWebBackend::OpenWindow(TForm& Form, std::string& Why) {
   if (Form.Width <= 0 || Form.Height <= 0) {
@@ -113,16 +137,9 @@ void TWebBackend::Present(TForm& Form) {
   Rgba.resize(std::size_t(W) * std::size_t(H));
   for (int I = 0; I < D.Count; ++I) {
     const TRect& R = D.Rects[std::size_t(I)];
-    // XRGB8888 words become the canvas's R, G, B, A bytes, A opaque (the
-    // canvas would otherwise blend with what is behind it).
-    for (int Y = R.Top; Y < R.Bottom; ++Y) {
-      const TColor* Row = S.ScanLine(Y);
-      std::uint32_t* To = Rgba.data() + std::size_t(Y) * std::size_t(W);
-      for (int X = R.Left; X < R.Right; ++X) {
-        std::uint32_t V = Row[X];
-        To[X] = 0xFF000000u | (V & 0xFFu) << 16 | (V & 0xFF00u) | (V >> 16 & 0xFFu);
-      }
-    }
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      ToCanvasBytes(S.ScanLine(Y) + R.Left, Rgba.data() + std::size_t(Y) * std::size_t(W) + R.Left,
+                    R.Width());
   }
   // The page reads the rectangles as Left, Top, Right, Bottom in turn.
   static_assert(sizeof(TRect) == 4 * sizeof(int) && std::is_standard_layout_v<TRect>);

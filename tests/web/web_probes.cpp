@@ -16,6 +16,8 @@ public:
   bool OpenWindow(TForm& Form, std::string& Why) override { return Inner->OpenWindow(Form, Why); }
   void CloseWindow() override { Inner->CloseWindow(); }
   void Present(TForm& Form) override {
+    if (LeaveOut)
+      return;
     const double Start = emscripten_get_now();
     Inner->Present(Form);
     PresentMs += emscripten_get_now() - Start;
@@ -43,6 +45,7 @@ public:
 
   double PresentMs = 0;
   int Presents = 0;
+  bool LeaveOut = false;
   int LastShift = 0;
   int LastAt = -1;
 
@@ -72,6 +75,11 @@ EMSCRIPTEN_KEEPALIVE int tilewalk_presents() {
 
 EMSCRIPTEN_KEEPALIVE int tilewalk_last_press_at() {
   return Probed ? Probed->LastAt : -1;
+}
+
+EMSCRIPTEN_KEEPALIVE void tilewalk_leave_out_presents(int Off) {
+  if (Probed)
+    Probed->LeaveOut = Off != 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int tilewalk_last_press_shift() {

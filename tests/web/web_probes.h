@@ -24,4 +24,9 @@ int tilewalk_last_press_shift();
 // The canvas pixel the last press was delivered at, X in the high 16 bits
 // and Y in the low (-1 before the first press).
 int tilewalk_last_press_at();
+// While Off is nonzero the presents are left out, neither made nor counted,
+// so that the web benchmark times the frames alone, as the native peer's
+// headless window system runs them (it presents nothing). The canvas then
+// lags the game until the next present, which puts all it missed.
+void tilewalk_leave_out_presents(int Off);
 }
