@@ -46,9 +46,8 @@ TILEWALK_CLONES void KeyedRows(std::uint32_t* Dst, std::ptrdiff_t DstStride,
                                const std::uint32_t* Src, std::ptrdiff_t SrcStride, int W, int H,
                                std::uint32_t Key) {
 #ifdef __wasm_simd128__
-  // The compiler's cost model for WebAssembly keeps this loop scalar, one
-  // pixel an instruction: four at once by hand (a frame of the page's hero
-  // drew in a fifth of the time).
+  // The compiler's cost model for WebAssembly keeps the loop below scalar,
+  // one pixel at a time: four at once by hand.
   const v128_t Keys = wasm_u32x4_splat(Key);
   for (int Row = 0; Row < H; ++Row, Dst += DstStride, Src += SrcStride) {
     int I = 0;
