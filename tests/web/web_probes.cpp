@@ -29,10 +29,9 @@ public:
   void Present(TForm& Form) override {
     const double Start = emscripten_get_now();
     Inner->Present(Form);
-    PresentMs += emscripten_get_now() - Start;
-    ++Presents;
     // Asked of the Surface as the inner backend asked it just before: true
-    // exactly when that one put pixels on the canvas.
+    // exactly when that one put pixels on the canvas. Timed with the
+    // present, as the benchmark's frame is the game's work alone.
     TDamage D;
     if (OnCanvas.Take(Form.Surface, D))
       EM_ASM({
@@ -42,6 +41,8 @@ public:
         if (Module.onPresent)
           Module.onPresent(Now);
       });
+    PresentMs += emscripten_get_now() - Start;
+    ++Presents;
   }
   std::int64_t NowUs() override { return Virtual ? Clock : Inner->NowUs(); }
   TWindowEvent NextEvent(std::int64_t Until) override {
