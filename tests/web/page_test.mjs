@@ -5,7 +5,7 @@
 // folder holding the bundled MainMap.map and Data/ (the replay runs there).
 // Each case prints "ok NAME" or "FAIL NAME: why"; the last line counts them.
 import { execFileSync } from 'node:child_process';
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { deflateRawSync, deflateSync, gzipSync, inflateRawSync as inflateRaw } from 'node:zlib';
@@ -735,8 +735,28 @@ for (const [Name, Damage, DamageData] of [
     execFileSync(Level, [File, '--to-map', join(Scratch, `${Name}.map`)]);
     return readFileSync(join(Scratch, `${Name}.map`));
   };
+  // The .tmj and its .tsj saved again as XML by Tiled itself, where it is
+  // installed (run headless, as tiled_tools_test runs it).
+  const savedByTiled = () => {
+    const Env = { ...process.env, QT_QPA_PLATFORM: 'offscreen', XDG_RUNTIME_DIR: join(Tiled, 'xdg') };
+    mkdirSync(Env.XDG_RUNTIME_DIR, { mode: 0o700, recursive: true });
+    const Run = { cwd: Tiled, env: Env, stdio: 'ignore', timeout: 120000 };
+    try {
+      execFileSync('tiled', ['--export-tileset', 'tsx', 'tilewalk.tsj', 'tiled.tsx'], Run);
+      execFileSync('tiled', ['--export-map', 'tmx', 'level.tmj', 'tiled.tmx'], Run);
+    } catch (E) {
+      if (E.code === 'ENOENT') return null;
+      throw E;
+    }
+    const Map = readFileSync(join(Tiled, 'tiled.tmx'), 'utf8');
+    if (!Map.includes('source="tilewalk.tsj"')) throw new Error('Tiled saved the .tmx naming another tileset');
+    return [['level.tmx', Map.replace('source="tilewalk.tsj"', 'source="tilewalk.tsx"')], ['tilewalk.tsx', readFileSync(join(Tiled, 'tiled.tsx'))]];
+  };
+  const ByTiled = savedByTiled();
+  if (!ByTiled) console.log('skip the .tmx saved by Tiled itself: no tiled on the PATH');
   const WantTiled = replay(Walkthrough, dataCopy((D) => writeFileSync(join(D, 'MainMap.map'), TiledMap))).Pictures;
   for (const [Name, Files] of [
+    ...(ByTiled ? [['.tmx with its .tsx, saved by Tiled', ByTiled]] : []),
     ['.tmj with its .tsj', [['level.tmj', Tmj], ['tilewalk.tsj', Tsj]]],
     ['.tmj with a .tsx', [['level.tmj', Buffer.from(Tmj.toString().replace('"tilewalk.tsj"', '"tilewalk.tsx"'))], ['tilewalk.tsx', Tsx]]],
     ['.tmx with its .tsx', [['level.tmx', Tmx], ['tilewalk.tsx', Tsx]]],
