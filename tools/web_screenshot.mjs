@@ -12,7 +12,7 @@ const Root = fileURLToPath(new URL('..', import.meta.url));
 const Server = await serve(`${Root}build/web/test-site`);
 const Browser = await launch();
 // On the test site's virtual clock, so every run shows the same frame.
-const { Page } = await open(Browser, `${Server.Url}?test`, { width: 860, height: 720 });
+const { Page } = await open(Browser, `${Server.Url}?test`, { width: 860, height: 780 });
 await frames(Page, 75); // the hero lands
 const Box = await Page.locator('#canvas').boundingBox();
 await Page.mouse.click(Box.x + 540, Box.y + 330);
