@@ -4,8 +4,9 @@
 // first frame after load, and what a player downloads. Prints rows of the
 // benchmark table; with --check the status is 1 when a target is missed.
 //   node bench/web_bench.mjs SITE PEER [--check]
-// SITE: the built site; PEER: bench/web_peer.cpp's program, beside the
-// bundled data.
+// SITE: the built test site (build/web/test-site: the players' page with the
+// probes, the virtual clock and the present hooks of tests/web/web_probes.h);
+// PEER: bench/web_peer.cpp's program, beside the bundled data.
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -46,7 +47,7 @@ const Server = await serve(Site);
   row('Web pacing: intervals over 49.5 ms (a frame dropped)', '-', '0', Dropped === 0, `${Dropped}`, '-');
 }
 
-// A frame's work: one far press, then frames, on the page's test clock,
+// A frame's work: one far press, then frames, on the test site's clock,
 // against the same frames run natively by web_peer on the headless window
 // system, which presents nothing; start-up is left out on both sides. The
 // page's frames are timed with its presents left out, so that both sides

@@ -19,6 +19,7 @@ namespace {
 
 class TWebBackend : public TBackend {
 public:
+  explicit TWebBackend(TWebLoop Loop) : Loop(Loop) {}
   ~TWebBackend() override;
   bool OpenWindow(TForm& Form, std::string& Why) override;
   void CloseWindow() override;
@@ -35,18 +36,15 @@ public:
 
   // A press from the page: queued, then handled at once in a pass of the loop.
   void Press(const TWindowEvent& P);
-  // Test mode: the next N deadlines of the virtual clock, each one pass.
-  int RunFrames(int N);
 
 private:
   // One pass of the loop, then the timeout for the next deadline.
   void StepAndReschedule();
   static void OnTimeout(void* Self);
 
+  const TWebLoop Loop;
   bool Open = false;
-  bool Virtual = false;
-  std::int64_t Clock = 0; // the virtual clock, microseconds
-  long Timeout = 0;       // the pending timeout's id, 0 for none
+  long Timeout = 0; // the pending timeout's id, 0 for none
   std::vector<TWindowEvent> Presses;
   std::size_t Taken = 0;           // of Presses, delivered
   std::vector<std::uint32_t> Rgba; // the window's pixels as the canvas takes them
@@ -82,13 +80,12 @@ bool TWebBackend::OpenWindow(TForm& Form, std::string& Why) {
     return false;
   }
   Open = true;
-  Virtual = WebTestMode();
-  Clock = 0;
   Presses.reserve(8);
   WebOpenCanvas(Form.Width, Form.Height);
   // The first pass is the application's own (Run); the loop goes on from a
-  // timeout, once Run has returned to the browser.
-  if (!Virtual)
+  // timeout, once Run has returned to the browser (or from the caller's own
+  // Steps).
+  if (Loop == TWebLoop::Timeouts)
     Timeout = emscripten_set_timeout(OnTimeout, 0, this);
   return true;
 }
@@ -109,8 +106,6 @@ TWebBackend::~TWebBackend() {
 }
 
 std::int64_t TWebBackend::NowUs() {
-  if (Virtual)
-    return Clock;
   return std::int64_t(emscripten_get_now() * 1000.0);
 }
 
@@ -158,24 +153,10 @@ void TWebBackend::Press(const TWindowEvent& P) {
   if (!Open || Application.Terminated)
     return;
   Presses.push_back(P);
-  if (Virtual)
+  if (Loop == TWebLoop::Caller)
     Application.Step();
   else
     StepAndReschedule();
-}
-
-int TWebBackend::RunFrames(int N) {
-  if (!Open || !Virtual)
-    return 0;
-  int Ticks = 0;
-  for (int I = 0; I < N && !Application.Terminated; ++I) {
-    std::int64_t Next = Application.NextDeadline();
-    if (Next == TTimerSchedule::NoDeadline)
-      break;
-    Clock = Next;
-    Ticks += Application.Step();
-  }
-  return Ticks;
 }
 
 void TWebBackend::StepAndReschedule() {
@@ -205,8 +186,8 @@ TMouseButton ButtonOf(int Dom, bool& Known) {
 
 } // namespace
 
-std::unique_ptr<TBackend> MakeWebBackend() {
-  auto B = std::make_unique<TWebBackend>();
+std::unique_ptr<TBackend> MakeWebBackend(TWebLoop Loop) {
+  auto B = std::make_unique<TWebBackend>(Loop);
   Current = B.get();
   return B;
 }
@@ -227,9 +208,5 @@ EMSCRIPTEN_KEEPALIVE void tilewalk_web_press(int Button, int X, int Y, int Click
                               .Shift = (Mods & 1) != 0,
                               .Ctrl = (Mods & 2) != 0,
                               .Alt = (Mods & 4) != 0});
-}
-
-EMSCRIPTEN_KEEPALIVE int tilewalk_test_frames(int N) {
-  return Current ? Current->RunFrames(N) : 0;
 }
 }

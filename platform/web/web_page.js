@@ -179,9 +179,6 @@ mergeInto(LibraryManager.library, {
       const left = HEAP32[r], top = HEAP32[r + 1];
       c.context.putImageData(image, 0, 0, left, top, HEAP32[r + 2] - left, HEAP32[r + 3] - top);
     }
-    const now = performance.now();
-    if (Module.firstPresentMs === undefined) Module.firstPresentMs = now;
-    if (Module.onPresent) Module.onPresent(now);
   },
 
   WebOpenBox: function (Title, Message) {
@@ -191,9 +188,5 @@ mergeInto(LibraryManager.library, {
   WebBoxUp: function (Id) {
     const box = document.getElementById('error');
     return !!box && box.open && Id === Module.tilewalkBoxId;
-  },
-
-  WebTestMode: function () {
-    return new URLSearchParams(location.search).has('test');
   },
 });
