@@ -62,6 +62,13 @@
   var fail = function (Message) {
     Module.tilewalkBox('tilewalk', Message);
   };
+  // A browser too old for the game's WebAssembly (SIMD, its exceptions)
+  // cannot compile it: the box says so, rather than an empty canvas.
+  Module.onAbort = function (What) {
+    var Compile = typeof WebAssembly !== 'object' || String(What).indexOf('CompileError') >= 0;
+    fail(Compile ? 'this browser cannot run the game: it needs WebAssembly with SIMD (Chrome or Edge 95, Firefox 100, Safari 16.4 or later)'
+      : 'the game stopped: ' + What);
+  };
 
   // The bytes of Stream, refused ("too large") the moment they pass Limit.
   // (Promises, not async functions: Emscripten's optimizer reads this file

@@ -525,6 +525,17 @@ for (const [Name, Button, Count, Key, Want] of [
   });
 }
 
+await check('a browser that cannot compile the game\'s WebAssembly gets a box saying so', async () => {
+  const Old = await serve(Site, (Name, Bytes) => (Name === 'tilewalk.wasm' ? Buffer.from('\0asm\x01\0\0\0\xff') : Bytes));
+  const { Page } = await open(Browser, Old.Url, undefined, 1, { Started: false });
+  await Page.waitForFunction(() => document.getElementById('error').open, null, { timeout: Patience }).catch(() => {});
+  const Text = await Page.evaluate(() => document.getElementById('error').open && document.querySelector('#error .message').textContent);
+  await Page.close();
+  await Old.Close();
+  const Want = 'this browser cannot run the game: it needs WebAssembly with SIMD';
+  return Text && Text.startsWith(Want) ? '' : `the box says ${JSON.stringify(Text)}, not ${JSON.stringify(Want)}...`;
+});
+
 await check('a pack without Data/Tree.bmp plays as the desktop does without it (no error, white cells)', async () => {
   const Want = replay(['tick 40', 'shot'], dataCopy((Dir) => rmSync(join(Dir, 'Data', 'Tree.bmp')))).Pictures[0];
   const S = await damagedSite((Js) => Js.replace('"filename":"/Data/Tree.bmp"', '"filename":"/Data/Tree.gone"'));
