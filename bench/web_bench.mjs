@@ -4,8 +4,9 @@
 // first frame after load, and what a player downloads. Prints rows of the
 // benchmark table; with --check the status is 1 when a target is missed.
 //   node bench/web_bench.mjs SITE PEER [--check]
-// SITE: the built site; PEER: bench/web_peer.cpp's program, beside the
-// bundled data.
+// SITE: the built test site (build/web/test-site: the players' page with the
+// probes, the virtual clock and the present hooks of tests/web/web_probes.h);
+// PEER: bench/web_peer.cpp's program, beside the bundled data.
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -14,7 +15,7 @@ import { frames, launch, open, serve } from '../tests/web/harness.mjs';
 
 const [Site, PeerArg, Check] = process.argv.slice(2);
 const Peer = resolve(PeerArg);
-const Ticks = 300, Interval = 33, Frames = 20000, Rounds = 5;
+const Ticks = 300, Interval = 33, Frames = 100000, FrameRounds = 7, Rounds = 5;
 const Rows = [];
 let Missed = false;
 function row(Name, Ratio, Target, Met, Ours, Peer) {
@@ -46,32 +47,44 @@ const Server = await serve(Site);
   row('Web pacing: intervals over 49.5 ms (a frame dropped)', '-', '0', Dropped === 0, `${Dropped}`, '-');
 }
 
-// A frame's work: one far press, then frames, on the page's test clock,
+// A frame's work: one far press, then frames, on the test site's clock,
 // against the same frames run natively by web_peer on the headless window
-// system (which presents nothing); start-up is left out on both sides.
+// system, which presents nothing; start-up is left out on both sides. The
+// page's frames are timed with its presents left out, so that both sides
+// do the same work and nothing else (timing each present inside the frames
+// would read the browser's clock twice a frame, and half of that would
+// count as the frame's); a page of its own times them with the presents.
 {
   const Native = (N) => Number(execFileSync(Peer, [String(N)], { cwd: dirname(Peer), encoding: 'utf8' })) / 1000;
-  const Web = [], Present = [], Nat = [];
-  for (let R = 0; R < Rounds; ++R) {
+  const OnPage = async (LeaveOut) => {
     const { Page } = await open(Browser, Server.Url + '?test');
     const Box = await Page.locator('#canvas').boundingBox();
     await Page.mouse.click(Box.x + 790.5, Box.y + 400.5);
-    const T = await Page.evaluate((N) => {
+    const T = await Page.evaluate(([N, Off]) => {
+      Module._tilewalk_leave_out_presents(Off);
       const P0 = Module._tilewalk_present_ms(), T0 = performance.now();
       Module._tilewalk_test_frames(N);
       return { All: performance.now() - T0, Present: Module._tilewalk_present_ms() - P0 };
-    }, Frames);
+    }, [Frames, LeaveOut ? 1 : 0]);
     await Page.close();
-    Web.push(T.All / Frames);
-    Present.push(T.Present / Frames);
-    Nat.push(Native(Frames) / Frames);
+    return T;
+  };
+  const Alone = [], Web = [], Present = [], Nat = [];
+  for (let R = 0; R < FrameRounds; ++R) {
+    // Each side first in turn, so that neither always runs after the other.
+    const Steps = [
+      async () => Alone.push((await OnPage(true)).All / Frames),
+      async () => { const T = await OnPage(false); Web.push(T.All / Frames); Present.push(T.Present / Frames); },
+      async () => Nat.push(Native(Frames) / Frames),
+    ];
+    for (let I = 0; I < Steps.length; ++I) await Steps[(R + I) % Steps.length]();
   }
-  const W = median(Web), P = median(Present), N = median(Nat);
-  // The target is on the frame's own work, the same code built for both;
-  // the native side presents nothing, so the present is shown beside it.
-  row('Web frame: a frame in Chromium (wasm) vs the same frame native (headless)', `${((W - P) / N).toFixed(2)} x`, '<= 2.0 x', (W - P) / N <= 2, us(W - P), us(N));
-  row('Web frame: a frame and its present in Chromium vs the native frame', `${(W / N).toFixed(2)} x`, '-', undefined, us(W), us(N));
+  const A = median(Alone), W = median(Web), P = median(Present), N = median(Nat);
+  const Of = (X) => `${(X / N).toFixed(2)} x`;
+  row('Web frame: a frame in Chromium (wasm) vs the same frame native (headless)', Of(A), '<= 2.0 x', A / N <= 2, us(A), us(N));
+  row('Web frame: a frame and its present in Chromium vs the native frame', Of(W), '-', undefined, us(W), us(N));
   row('Web present: the changed rectangles converted and put on the canvas', '-', '-', undefined, us(P), '-');
+  row('Web frame, timed as before: the frame and its present less the present\'s own time, vs native', Of(W - P), '-', undefined, us(W - P), us(N));
 }
 
 // The first frame after load: from the start of navigation to the first

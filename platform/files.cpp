@@ -108,28 +108,6 @@ TFileHandle::~TFileHandle() {
     ::close(Fd);
 }
 
-TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit) {
-  std::optional<TReadFile> F;
-  try {
-    F.emplace(SystemPath(Name));
-  } catch (const EFileError& E) {
-    CannotOpen(Name, E.Message());
-  }
-  // A regular file is read in one piece of its own size; anything else
-  // (a pipe) grows its buffer as bytes come, up to the same bound.
-  long long Size = F->Size();
-  std::size_t Capacity =
-      Size >= 0 ? std::size_t(std::min<unsigned long long>((unsigned long long)Size + 1, Limit))
-                : std::size_t(1) << 16;
-  return ReadGrowing(Capacity, Limit, [&](std::uint8_t* Into, std::size_t Count) {
-    try {
-      return F->Read(std::span(Into, Count));
-    } catch (const EFileError&) {
-      throw EReadError();
-    }
-  });
-}
-
 namespace {
 
 [[noreturn]] void CannotCreate(const std::string& Path, int Err) {

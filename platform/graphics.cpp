@@ -14,6 +14,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 namespace {
 
@@ -48,9 +51,25 @@ TSpan Clip(int X, int Y, int W, int H, int DW, int DH) {
 TILEWALK_CLONES void KeyedRows(std::uint32_t* Dst, std::ptrdiff_t DstStride,
                                const std::uint32_t* Src, std::ptrdiff_t SrcStride, int W, int H,
                                std::uint32_t Key) {
+#ifdef __wasm_simd128__
+  // The compiler's cost model for WebAssembly keeps the loop below scalar,
+  // one pixel at a time: four at once by hand.
+  const v128_t Keys = wasm_u32x4_splat(Key);
+  for (int Row = 0; Row < H; ++Row, Dst += DstStride, Src += SrcStride) {
+    int I = 0;
+    for (; I + 4 <= W; I += 4) {
+      const v128_t S = wasm_v128_load(Src + I);
+      wasm_v128_store(Dst + I,
+                      wasm_v128_bitselect(wasm_v128_load(Dst + I), S, wasm_i32x4_eq(S, Keys)));
+    }
+    for (; I < W; ++I)
+      Dst[I] = Src[I] == Key ? Dst[I] : Src[I];
+  }
+#else
   for (int Row = 0; Row < H; ++Row, Dst += DstStride, Src += SrcStride)
     for (int I = 0; I < W; ++I)
       Dst[I] = Src[I] == Key ? Dst[I] : Src[I];
+#endif
 }
 
 std::uint64_t Ids = 0;

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: Zlib
 # The programs players run carry no hook a test or benchmark needs: tilewalk
 # has no tick log (tilewalk-paced has: bench/tick_log.h), and the web page's
-# module exports none of the tests' probes (the test site's has:
-# tests/web/web_probes.h). The page is looked at when it is built.
+# module exports none of the tests' probes, reads no "?test" for a virtual
+# clock and calls no present hook of the benchmark's (the test site's does
+# all of that: tests/web/web_probes.h). The page is looked at when it is
+# built.
 #   no_test_hooks.sh TILEWALK SITE
 set -uo pipefail
 tilewalk=$1
@@ -14,11 +16,23 @@ if grep -q TILEWALK_TICK_LOG "$tilewalk"; then
   status=1
 fi
 if [ -f "$site/tilewalk.js" ]; then
-  for probe in tilewalk_present_ms tilewalk_presents tilewalk_last_press_shift tilewalk_last_press_at; do
+  for probe in tilewalk_present_ms tilewalk_presents tilewalk_last_press_shift tilewalk_last_press_at \
+    tilewalk_test_frames; do
     if grep -q "$probe" "$site/tilewalk.js"; then
       echo "FAIL: the page's module exports $probe" >&2
       status=1
     fi
+  done
+  # The test site's clock switch and the benchmark's present hooks, in the
+  # page or its script: "test" asked of the address (as URLSearchParams asks
+  # it, or written out as ?test), WebTestMode, onPresent, firstPresentMs.
+  for hook in "has\\(['\"]test['\"]\\)" "[?&]test([^A-Za-z0-9_]|\$)" WebTestMode onPresent firstPresentMs; do
+    for file in "$site/tilewalk.js" "$site/index.html"; do
+      if [ -f "$file" ] && grep -Eq "$hook" "$file"; then
+        echo "FAIL: $(basename "$file") holds $(grep -Eo "$hook" "$file" | head -1)" >&2
+        status=1
+      fi
+    done
   done
 fi
 [ "$status" -eq 0 ] && echo ok

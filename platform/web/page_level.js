@@ -2,12 +2,14 @@
 // Which level the page plays, the buttons and the drop that open or share
 // one, and the page's error box (linked ahead of tilewalk.js's own code with
 // --pre-js). The level comes from, first that applies:
-//   #level=CODE  the address itself: the level file (or a Tiled JSON map,
-//                its tilesets taken in) compressed (raw deflate) and
-//                base64url-encoded. "Share" makes such a link; a level
-//                opened with the "level file" button or dropped on the page
-//                is played by going to one.
-//   ?level=URL   a level file fetched from URL.
+//   #level=CODE  the address itself: the level file (or a Tiled map as one
+//                JSON file, its tilesets taken in, page_tiled.js) compressed
+//                (raw deflate) and base64url-encoded. "Share" makes such a
+//                link; a level opened with the "level file" button or
+//                dropped on the page is played by going to one.
+//   ?level=URL   a level file fetched from URL (or a Tiled map; one saved
+//                as XML is turned into JSON, and the tilesets it names are
+//                not fetched).
 //   neither      the bundled MainMap.map.
 // It lies where the bundled one did, "MainMap.map" in the working folder
 // ("MainMap.tmj" for a Tiled map, which the game then reads as one),
@@ -59,6 +61,13 @@
   };
   var fail = function (Message) {
     Module.tilewalkBox('tilewalk', Message);
+  };
+  // A browser too old for the game's WebAssembly (SIMD, its exceptions)
+  // cannot compile it: the box says so, rather than an empty canvas.
+  Module.onAbort = function (What) {
+    var Compile = typeof WebAssembly !== 'object' || String(What).indexOf('CompileError') >= 0;
+    fail(Compile ? 'this browser cannot run the game: it needs WebAssembly with SIMD (Chrome or Edge 95, Firefox 100, Safari 16.4 or later)'
+      : 'the game stopped: ' + What);
   };
 
   // The bytes of Stream, refused ("too large") the moment they pass Limit.
@@ -156,7 +165,9 @@
     addRunDependency('level');
     var Got = Code !== null ? decode(Code) : download(Url);
     Got.then(function (Bytes) {
-      Level = Bytes;
+      // A TMX map is played as the Tiled JSON map it makes; the tilesets it
+      // names are not fetched (the game says so).
+      Level = tilewalkTiled.isXml(Bytes) ? tilewalkTiled.oneFile('', Bytes, null, true) : Bytes;
       // The pictures kept with this very level, if any (a damaged entry
       // is dropped).
       var Ours = kept(function (S) {
@@ -223,33 +234,8 @@
     });
   };
 
-  // A Tiled map (.tmj, Bytes) as one file: each tileset it names (.tsj)
-  // taken from Tilesets (name: bytes) into the map, so that a link carries
-  // it whole. A map naming none is kept byte for byte.
-  var inline = function (Name, Bytes, Tilesets) {
-    var Map = JSON.parse(new TextDecoder().decode(Bytes));
-    if (!Map || !Array.isArray(Map.tilesets)) return Bytes;
-    var Named = false;
-    Map.tilesets = Map.tilesets.map(function (T) {
-      if (!T || typeof T.source !== 'string') return T;
-      Named = true;
-      var Source = T.source.replace(/^.*[\\/]/, '');
-      if (!/\.tsj$/i.test(Source))
-        throw new Error('"' + Name + '" names the tileset "' + T.source + '", which is not JSON (.tsj): the page reads no XML');
-      if (!Object.prototype.hasOwnProperty.call(Tilesets, Source))
-        throw new Error('"' + Name + '" names the tileset "' + T.source + '": open it with the map');
-      var Own = JSON.parse(new TextDecoder().decode(Tilesets[Source]));
-      var Whole = { firstgid: T.firstgid };
-      Object.keys(Own).forEach(function (K) {
-        if (K !== 'firstgid' && K !== 'source') Whole[K] = Own[K];
-      });
-      return Whole;
-    });
-    return Named ? new TextEncoder().encode(JSON.stringify(Map)) : Bytes;
-  };
-
-  // Files from the button or a drop: one level (a .map, or a Tiled map
-  // saved as JSON, .tmj, with its .tsj tilesets) and any pictures (.bmp).
+  // Files from the button or a drop: one level (a .map, or a Tiled map,
+  // .tmj or .tmx, with its tilesets, .tsj or .tsx) and any pictures (.bmp).
   var open = function (Files) {
     var LevelFile = null, Kept = {}, Tilesets = {}, Reads = [];
     var Checked = new Promise(function (Done) {
@@ -257,19 +243,16 @@
         var F = Files[I], Name = F.name.replace(/^.*[\\/]/, '');
         var Dot = Name.lastIndexOf('.'), Kind = Dot < 0 ? '' : Name.slice(Dot + 1).toLowerCase();
         if (F.size > Limit) throw new Error('"' + Name + '" is too large (more than 16 MiB)');
-        if (Kind === 'map' || Kind === 'tmj') {
+        if (Kind === 'map' || Kind === 'tmj' || Kind === 'tmx') {
           if (LevelFile) throw new Error('open one level at a time ("' + LevelFile.name + '" and "' + Name + '")');
           LevelFile = F;
-        } else if (Kind === 'bmp' || Kind === 'tsj')
+        } else if (Kind === 'bmp' || Kind === 'tsj' || Kind === 'tsx')
           Reads.push(F.arrayBuffer().then(function (Name, Into, B) {
             Into[Name] = new Uint8Array(B);
           }.bind(null, Name, Kind === 'bmp' ? Kept : Tilesets)));
-        else if (Kind === 'tmx' || Kind === 'tsx')
-          throw new Error('"' + Name + '" is a Tiled XML file, which the page does not read: ' +
-            'save the map and its tilesets as JSON (.tmj, .tsj) in Tiled, or tilewalk-level MAP --to-map LEVEL.map makes a level file of it');
-        else throw new Error('"' + Name + '" is neither a level file (.map, .tmj), a tileset (.tsj) nor a picture (.bmp)');
+        else throw new Error('"' + Name + '" is neither a level file (.map, .tmj, .tmx), a tileset (.tsj, .tsx) nor a picture (.bmp)');
       }
-      if (!LevelFile) throw new Error('no level file (.map, .tmj) among the files');
+      if (!LevelFile) throw new Error('no level file (.map, .tmj, .tmx) among the files');
       Done();
     });
     Checked.then(function () {
@@ -277,8 +260,10 @@
     }).then(function () {
       return LevelFile.arrayBuffer();
     }).then(function (B) {
-      var Bytes = new Uint8Array(B);
-      if (/\.tmj$/i.test(LevelFile.name)) Bytes = inline(LevelFile.name.replace(/^.*[\\/]/, ''), Bytes, Tilesets);
+      // A Tiled map goes as one JSON file, its tilesets taken in (a .tmx
+      // turned into one).
+      var Bytes = new Uint8Array(B), Tiled = /\.(tmj|tmx)$/i.exec(LevelFile.name);
+      if (Tiled) Bytes = tilewalkTiled.oneFile(LevelFile.name.replace(/^.*[\\/]/, ''), Bytes, Tilesets, Tiled[1].toLowerCase() === 'tmx');
       return play(Bytes, Kept);
     }).catch(function (E) {
       fail('The level was not opened: ' + (E.message || String(E)));
@@ -289,7 +274,7 @@
   var share = function () {
     var Field = document.getElementById('share-link');
     new Promise(function (Done) {
-      Done(Code !== null && Level ? Code : encode(FS.readFile('/MainMap.map')));
+      Done(Code !== null && Level ? Code : encode(Level || FS.readFile('/MainMap.map')));
     }).then(function (NewCode) {
       if (NewCode.length > LinkLimit) throw new Error('it is too large to carry in a link');
       // The level alone: none of this page's other settings (?record, ?test).

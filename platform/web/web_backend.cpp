@@ -6,6 +6,9 @@
 
 #include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -16,6 +19,7 @@ namespace {
 
 class TWebBackend : public TBackend {
 public:
+  explicit TWebBackend(TWebLoop Loop) : Loop(Loop) {}
   ~TWebBackend() override;
   bool OpenWindow(TForm& Form, std::string& Why) override;
   void CloseWindow() override;
@@ -32,18 +36,15 @@ public:
 
   // A press from the page: queued, then handled at once in a pass of the loop.
   void Press(const TWindowEvent& P);
-  // Test mode: the next N deadlines of the virtual clock, each one pass.
-  int RunFrames(int N);
 
 private:
   // One pass of the loop, then the timeout for the next deadline.
   void StepAndReschedule();
   static void OnTimeout(void* Self);
 
+  const TWebLoop Loop;
   bool Open = false;
-  bool Virtual = false;
-  std::int64_t Clock = 0; // the virtual clock, microseconds
-  long Timeout = 0;       // the pending timeout's id, 0 for none
+  long Timeout = 0; // the pending timeout's id, 0 for none
   std::vector<TWindowEvent> Presses;
   std::size_t Taken = 0;           // of Presses, delivered
   std::vector<std::uint32_t> Rgba; // the window's pixels as the canvas takes them
@@ -52,19 +53,39 @@ private:
 
 TWebBackend* Current = nullptr;
 
+// N XRGB8888 words become the canvas's R, G, B, A bytes, A opaque (the
+// canvas would otherwise blend with what is behind it).
+void ToCanvasBytes(const TColor* From, std::uint32_t* To, int N) {
+  int X = 0;
+#ifdef __wasm_simd128__
+  // Four at once: each word's bytes B, G, R, X reordered to R, G, B, X and
+  // X made opaque.
+  const v128_t Opaque = wasm_u32x4_splat(0xFF000000u);
+  for (; X + 4 <= N; X += 4) {
+    const v128_t V = wasm_v128_load(From + X);
+    wasm_v128_store(To + X, wasm_v128_or(wasm_i8x16_shuffle(V, V, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8,
+                                                            11, 14, 13, 12, 15),
+                                         Opaque));
+  }
+#endif
+  for (; X < N; ++X) {
+    const std::uint32_t V = From[X];
+    To[X] = 0xFF000000u | (V & 0xFFu) << 16 | (V & 0xFF00u) | (V >> 16 & 0xFFu);
+  }
+}
+
 bool TWebBackend::OpenWindow(TForm& Form, std::string& Why) {
   if (Form.Width <= 0 || Form.Height <= 0) {
     Why = "the window has no size";
     return false;
   }
   Open = true;
-  Virtual = WebTestMode();
-  Clock = 0;
   Presses.reserve(8);
   WebOpenCanvas(Form.Width, Form.Height);
   // The first pass is the application's own (Run); the loop goes on from a
-  // timeout, once Run has returned to the browser.
-  if (!Virtual)
+  // timeout, once Run has returned to the browser (or from the caller's own
+  // Steps).
+  if (Loop == TWebLoop::Timeouts)
     Timeout = emscripten_set_timeout(OnTimeout, 0, this);
   return true;
 }
@@ -85,8 +106,6 @@ TWebBackend::~TWebBackend() {
 }
 
 std::int64_t TWebBackend::NowUs() {
-  if (Virtual)
-    return Clock;
   return std::int64_t(emscripten_get_now() * 1000.0);
 }
 
@@ -113,16 +132,9 @@ void TWebBackend::Present(TForm& Form) {
   Rgba.resize(std::size_t(W) * std::size_t(H));
   for (int I = 0; I < D.Count; ++I) {
     const TRect& R = D.Rects[std::size_t(I)];
-    // XRGB8888 words become the canvas's R, G, B, A bytes, A opaque (the
-    // canvas would otherwise blend with what is behind it).
-    for (int Y = R.Top; Y < R.Bottom; ++Y) {
-      const TColor* Row = S.ScanLine(Y);
-      std::uint32_t* To = Rgba.data() + std::size_t(Y) * std::size_t(W);
-      for (int X = R.Left; X < R.Right; ++X) {
-        std::uint32_t V = Row[X];
-        To[X] = 0xFF000000u | (V & 0xFFu) << 16 | (V & 0xFF00u) | (V >> 16 & 0xFFu);
-      }
-    }
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      ToCanvasBytes(S.ScanLine(Y) + R.Left, Rgba.data() + std::size_t(Y) * std::size_t(W) + R.Left,
+                    R.Width());
   }
   // The page reads the rectangles as Left, Top, Right, Bottom in turn.
   static_assert(sizeof(TRect) == 4 * sizeof(int) && std::is_standard_layout_v<TRect>);
@@ -141,24 +153,10 @@ void TWebBackend::Press(const TWindowEvent& P) {
   if (!Open || Application.Terminated)
     return;
   Presses.push_back(P);
-  if (Virtual)
+  if (Loop == TWebLoop::Caller)
     Application.Step();
   else
     StepAndReschedule();
-}
-
-int TWebBackend::RunFrames(int N) {
-  if (!Open || !Virtual)
-    return 0;
-  int Ticks = 0;
-  for (int I = 0; I < N && !Application.Terminated; ++I) {
-    std::int64_t Next = Application.NextDeadline();
-    if (Next == TTimerSchedule::NoDeadline)
-      break;
-    Clock = Next;
-    Ticks += Application.Step();
-  }
-  return Ticks;
 }
 
 void TWebBackend::StepAndReschedule() {
@@ -188,8 +186,8 @@ TMouseButton ButtonOf(int Dom, bool& Known) {
 
 } // namespace
 
-std::unique_ptr<TBackend> MakeWebBackend() {
-  auto B = std::make_unique<TWebBackend>();
+std::unique_ptr<TBackend> MakeWebBackend(TWebLoop Loop) {
+  auto B = std::make_unique<TWebBackend>(Loop);
   Current = B.get();
   return B;
 }
@@ -210,9 +208,5 @@ EMSCRIPTEN_KEEPALIVE void tilewalk_web_press(int Button, int X, int Y, int Click
                               .Shift = (Mods & 1) != 0,
                               .Ctrl = (Mods & 2) != 0,
                               .Alt = (Mods & 4) != 0});
-}
-
-EMSCRIPTEN_KEEPALIVE int tilewalk_test_frames(int N) {
-  return Current ? Current->RunFrames(N) : 0;
 }
 }

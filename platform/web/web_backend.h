@@ -17,14 +17,20 @@
 // burst when the tab comes back. There is no close request (closing the tab
 // ends everything) and no key handling.
 //
-// A page opened with "?test" in its address runs on a virtual clock that
-// moves only through tilewalk_test_frames (web_hooks.h), for tests and
-// measurements.
+// A program that embeds the backend may take the loop from the page
+// (TWebLoop::Caller): it then calls TApplication::Step itself, on a clock of
+// its own if it likes (tests/web/web_probes.h runs the test site's page so).
 #pragma once
 
 #include "platform/forms.h"
 
 #include <memory>
 
+// Who runs the application's loop.
+enum class TWebLoop {
+  Timeouts, // the page: a timeout for each next deadline (the players' page)
+  Caller,   // the embedding program: no timeout is set; a press still gets a pass
+};
+
 // The browser's window system, for TApplication::Initialize.
-std::unique_ptr<TBackend> MakeWebBackend();
+std::unique_ptr<TBackend> MakeWebBackend(TWebLoop Loop = TWebLoop::Timeouts);

@@ -8,8 +8,4 @@ extern "C" {
 // 2 right (the DOM's numbering); Clicks the DOM's click count (2 marks a
 // double click); Mods bit 0 Shift, 1 Ctrl, 2 Alt.
 void tilewalk_web_press(int Button, int X, int Y, int Clicks, int Mods);
-// With the virtual clock ("?test"): moves it to each of the next N timer
-// deadlines in turn and runs the loop there; the number of ticks delivered
-// (0 when no window is shown or no timer runs).
-int tilewalk_test_frames(int N);
 }

@@ -23,6 +23,4 @@ void WebPutPixels(const std::uint32_t* Pixels, int Width, int Height, const int*
 int WebOpenBox(const char* Title, const char* Message);
 // True while the box of handle Id is up.
 bool WebBoxUp(int Id);
-// True when the page's address asks for the virtual clock ("?test").
-bool WebTestMode();
 }

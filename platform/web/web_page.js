@@ -168,16 +168,17 @@ mergeInto(LibraryManager.library, {
   WebPutPixels: function (Pixels, Width, Height, Rects, Count) {
     const c = Module.tilewalkCanvas;
     if (!c) return;
-    // A fresh view each time: the memory's buffer changes when it grows.
-    const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, Pixels, Width * Height * 4), Width, Height);
+    // One view of the pixels while they stay where they are: made anew when
+    // the memory grows (its buffer changes) or the pixels move.
+    let image = c.image;
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== Pixels ||
+      image.width !== Width || image.height !== Height)
+      image = c.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, Pixels, Width * Height * 4), Width, Height);
     for (let i = 0; i < Count; ++i) {
       const r = (Rects >> 2) + 4 * i;
       const left = HEAP32[r], top = HEAP32[r + 1];
       c.context.putImageData(image, 0, 0, left, top, HEAP32[r + 2] - left, HEAP32[r + 3] - top);
     }
-    const now = performance.now();
-    if (Module.firstPresentMs === undefined) Module.firstPresentMs = now;
-    if (Module.onPresent) Module.onPresent(now);
   },
 
   WebOpenBox: function (Title, Message) {
@@ -187,9 +188,5 @@ mergeInto(LibraryManager.library, {
   WebBoxUp: function (Id) {
     const box = document.getElementById('error');
     return !!box && box.open && Id === Module.tilewalkBoxId;
-  },
-
-  WebTestMode: function () {
-    return new URLSearchParams(location.search).has('test');
   },
 });

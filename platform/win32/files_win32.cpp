@@ -315,27 +315,6 @@ std::string ToolReason(const EFileError& E) {
   }
 }
 
-TFileBytes ReadFileBytes(const std::string& Name, std::size_t Limit) {
-  std::optional<TReadFile> F;
-  try {
-    F.emplace(SystemPath(Name));
-  } catch (const EFileError& E) {
-    CannotOpen(Name, E.Message());
-  }
-  long long Size = F->Size();
-  std::size_t Capacity =
-      Size >= 0
-          ? std::size_t(std::min<std::uint64_t>(std::uint64_t(Size) + 1, std::uint64_t(Limit)))
-          : std::size_t(1) << 16;
-  return ReadGrowing(Capacity, Limit, [&](std::uint8_t* Into, std::size_t Count) {
-    try {
-      return F->Read(std::span(Into, Count));
-    } catch (const EFileError&) {
-      throw EReadError();
-    }
-  });
-}
-
 namespace {
 
 [[noreturn]] void CannotCreate(const std::string& Path, DWORD Code) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Zlib
 // What the browser test and the browser measurements share: a static server
 // for the built site on 127.0.0.1, the system's Chromium, and the page's
-// hooks (web_hooks.h) reached from the test.
+// hooks (platform/web/web_hooks.h, and the test site's tests/web/web_probes.h)
+// reached from the test.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
@@ -101,7 +102,7 @@ export async function canvasPixels(Page) {
   return { Width: Data.W, Height: Data.H, Rgba: Buffer.from(Data.B, 'base64') };
 }
 
-// Runs N frames on the page's virtual clock ("?test"); the ticks delivered.
+// Runs N frames on the test site's virtual clock ("?test"); the ticks delivered.
 export function frames(Page, N) {
   return Page.evaluate((N) => Module._tilewalk_test_frames(N), N);
 }

@@ -5,10 +5,10 @@
 // folder holding the bundled MainMap.map and Data/ (the replay runs there).
 // Each case prints "ok NAME" or "FAIL NAME: why"; the last line counts them.
 import { execFileSync } from 'node:child_process';
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { deflateRawSync, gzipSync, inflateRawSync as inflateRaw } from 'node:zlib';
+import { deflateRawSync, deflateSync, gzipSync, inflateRawSync as inflateRaw } from 'node:zlib';
 import { canvasPixels, decodePng, frames, launch, open, screenPixels, serve, started } from './harness.mjs';
 
 const [Site, Replay, Data] = process.argv.slice(2);
@@ -525,6 +525,17 @@ for (const [Name, Button, Count, Key, Want] of [
   });
 }
 
+await check('a browser that cannot compile the game\'s WebAssembly gets a box saying so', async () => {
+  const Old = await serve(Site, (Name, Bytes) => (Name === 'tilewalk.wasm' ? Buffer.from('\0asm\x01\0\0\0\xff') : Bytes));
+  const { Page } = await open(Browser, Old.Url, undefined, 1, { Started: false });
+  await Page.waitForFunction(() => document.getElementById('error').open, null, { timeout: Patience }).catch(() => {});
+  const Text = await Page.evaluate(() => document.getElementById('error').open && document.querySelector('#error .message').textContent);
+  await Page.close();
+  await Old.Close();
+  const Want = 'this browser cannot run the game: it needs WebAssembly with SIMD';
+  return Text && Text.startsWith(Want) ? '' : `the box says ${JSON.stringify(Text)}, not ${JSON.stringify(Want)}...`;
+});
+
 await check('a pack without Data/Tree.bmp plays as the desktop does without it (no error, white cells)', async () => {
   const Want = replay(['tick 40', 'shot'], dataCopy((Dir) => rmSync(join(Dir, 'Data', 'Tree.bmp')))).Pictures[0];
   const S = await damagedSite((Js) => Js.replace('"filename":"/Data/Tree.bmp"', '"filename":"/Data/Tree.gone"'));
@@ -704,40 +715,157 @@ for (const [Name, Damage, DamageData] of [
     await Page.close();
     return Errors.length ? `console: ${Errors.join(' | ')}` : difference(Got, Want);
   });
-  // A Tiled JSON map (the bundled level saved by Tiled, clouds put along
-  // its top left) with its tileset in a .tsj of its own.
+  // Tiled maps: the bundled level saved by Tiled as JSON (clouds put along
+  // its top left) with its tileset in a .tsj of its own; the same map
+  // exported by tilewalk-level --to-tiled as TMX with its .tsx, and that
+  // one with its tileset embedded, with base64 layers, with a <tile> a cell;
+  // and the .tmj naming the .tsx. Each, dropped, plays frame for frame as
+  // tilewalk-level --to-map's level file of it plays, from a link carrying
+  // one JSON map that tilewalk-level reads to that very level file.
   const Fixtures = join(dirname(new URL(import.meta.url).pathname), 'data');
   const Tmj = Buffer.from(readFileSync(join(Fixtures, 'level.tmj'), 'utf8').replace('"data":[0,0,0,0,3', '"data":[3,3,3,3,3'));
   const Tsj = readFileSync(join(Fixtures, 'tilewalk.tsj'));
-  await check('a dropped Tiled map (.tmj with its .tsj) plays as tilewalk-level --to-map\'s level file of it plays', async () => {
-    const Dir = join(Scratch, 'tiled');
-    cpSync(Fixtures, Dir, { recursive: true });
-    writeFileSync(join(Dir, 'level.tmj'), Tmj);
-    execFileSync(join(dirname(Replay), 'tilewalk-level'), [join(Dir, 'level.tmj'), '--to-map', join(Dir, 'level.map')]);
-    const Want = replay(Script, dataCopy((D) => cpSync(join(Dir, 'level.map'), join(D, 'MainMap.map')))).Pictures[0];
-    const Bundled = replay(Script).Pictures[0];
-    if (Want.Rgb.equals(Bundled.Rgb)) return 'the map looks like the bundled level';
+  const Level = join(dirname(Replay), 'tilewalk-level');
+  const Tiled = join(Scratch, 'tiled');
+  cpSync(Fixtures, Tiled, { recursive: true });
+  writeFileSync(join(Tiled, 'level.tmj'), Tmj);
+  execFileSync(Level, [join(Tiled, 'level.tmj'), '--to-map', join(Tiled, 'level.map')]);
+  const TiledMap = readFileSync(join(Tiled, 'level.map'));
+  execFileSync(Level, [join(Tiled, 'level.map'), '--to-tiled', join(Tiled, 'level.tmx')]);
+  const Tmx = readFileSync(join(Tiled, 'level.tmx'), 'utf8'), Tsx = readFileSync(join(Tiled, 'tilewalk.tsx'), 'utf8');
+  // The level's layers (CSV) written otherwise: Data(global ids) gives the
+  // new <data> element.
+  const relayered = (Data) => Tmx.replace(/<data encoding="csv">([^<]*)<\/data>/g, (_, Csv) => Data(Csv.split(',').map(Number)));
+  const base64 = (Gids) => Buffer.from(Uint32Array.from(Gids).buffer).toString('base64');
+  const [Reference] = Tmx.match(/<tileset firstgid="1" source="tilewalk.tsx"\s*\/>/) || [];
+  if (!Reference || !/<data encoding="csv">/.test(Tmx)) throw new Error('tilewalk-level --to-tiled writes another .tmx than these cases change');
+  // The map as the link that plays it carries it, read by tilewalk-level.
+  const linkedLevel = (Address, Name) => {
+    const File = join(Scratch, `${Name}.tmj`);
+    writeFileSync(File, inflateRaw(Buffer.from(new URL(Address).hash.slice(7), 'base64url')));
+    execFileSync(Level, [File, '--to-map', join(Scratch, `${Name}.map`)]);
+    return readFileSync(join(Scratch, `${Name}.map`));
+  };
+  // The .tmj and its .tsj saved again as XML by Tiled itself, where it is
+  // installed (run headless, as tiled_tools_test runs it).
+  const savedByTiled = () => {
+    const Env = { ...process.env, QT_QPA_PLATFORM: 'offscreen', XDG_RUNTIME_DIR: join(Tiled, 'xdg') };
+    mkdirSync(Env.XDG_RUNTIME_DIR, { mode: 0o700, recursive: true });
+    const Run = { cwd: Tiled, env: Env, stdio: 'ignore', timeout: 120000 };
+    try {
+      execFileSync('tiled', ['--export-tileset', 'tsx', 'tilewalk.tsj', 'tiled.tsx'], Run);
+      execFileSync('tiled', ['--export-map', 'tmx', 'level.tmj', 'tiled.tmx'], Run);
+    } catch (E) {
+      if (E.code === 'ENOENT') return null;
+      throw E;
+    }
+    const Map = readFileSync(join(Tiled, 'tiled.tmx'), 'utf8');
+    if (!Map.includes('source="tilewalk.tsj"')) throw new Error('Tiled saved the .tmx naming another tileset');
+    return [['level.tmx', Map.replace('source="tilewalk.tsj"', 'source="tilewalk.tsx"')], ['tilewalk.tsx', readFileSync(join(Tiled, 'tiled.tsx'))]];
+  };
+  const ByTiled = savedByTiled();
+  if (!ByTiled) console.log('skip the .tmx saved by Tiled itself: no tiled on the PATH');
+  const WantTiled = replay(Walkthrough, dataCopy((D) => writeFileSync(join(D, 'MainMap.map'), TiledMap))).Pictures;
+  for (const [Name, Files] of [
+    ...(ByTiled ? [['.tmx with its .tsx, saved by Tiled', ByTiled]] : []),
+    ['.tmj with its .tsj', [['level.tmj', Tmj], ['tilewalk.tsj', Tsj]]],
+    ['.tmj with a .tsx', [['level.tmj', Buffer.from(Tmj.toString().replace('"tilewalk.tsj"', '"tilewalk.tsx"'))], ['tilewalk.tsx', Tsx]]],
+    ['.tmx with its .tsx', [['level.tmx', Tmx], ['tilewalk.tsx', Tsx]]],
+    ['.tmx with its tileset embedded', [['level.tmx', Tmx.replace(Reference, Tsx.replace(/^<\?xml[^>]*>\s*/, '').replace('<tileset ', '<tileset firstgid="1" '))]]],
+    ['.tmx with base64 layers', [['level.tmx', relayered((Gids) => `<data encoding="base64">\n   ${base64(Gids)}\n  </data>`)], ['tilewalk.tsx', Tsx]]],
+    ['.tmx with a <tile> a cell', [['level.tmx', relayered((Gids) => `<data>${Gids.map((G) => (G ? `<tile gid="${G}"/>` : '<tile/>')).join('\n')}</data>`)], ['tilewalk.tsx', Tsx]]],
+  ]) {
+    await check(`a dropped Tiled map (${Name}) plays as tilewalk-level --to-map's level file of it plays`, async () => {
+      const Dir = mkdtempSync(join(Scratch, 'tiled-'));
+      for (const [File, Bytes] of Files) writeFileSync(join(Dir, File), Bytes);
+      execFileSync(Level, [join(Dir, Files[0][0]), '--to-map', join(Dir, 'level.map')]);
+      if (!readFileSync(join(Dir, 'level.map')).equals(TiledMap)) return 'tilewalk-level reads the map to another level than the .tmj\'s';
+      const { Page, Errors } = await open(Browser, S.Url + '?test');
+      const Loaded = Page.waitForEvent('load', { timeout: Patience });
+      await drop(Page, Files);
+      await Loaded;
+      await started(Page);
+      const Got = await play(Page, Walkthrough);
+      const Address = Page.url();
+      await Page.close();
+      if (!linkedLevel(Address, 'linked').equals(TiledMap)) return 'the link carries a map tilewalk-level reads to another level';
+      const Why = Got.map((P, I) => difference(P, WantTiled[I]) && `shot ${I + 1}: ${difference(P, WantTiled[I])}`).filter(Boolean);
+      return Errors.length ? `console: ${Errors.join(' | ')}` : Why.join('; ');
+    });
+  }
+  await check('"share" on a dropped .tmx gives a link carrying it as one JSON map, and it plays it', async () => {
     const { Page, Errors } = await open(Browser, S.Url + '?test');
     const Loaded = Page.waitForEvent('load', { timeout: Patience });
-    await drop(Page, [['level.tmj', Tmj], ['tilewalk.tsj', Tsj]]);
+    await drop(Page, [['level.tmx', Tmx], ['tilewalk.tsx', Tsx]]);
     await Loaded;
-    const Got = await fromLink(Page);
+    await started(Page);
+    await Page.click('#share');
+    await Page.waitForFunction(() => document.getElementById('share-link').value, null, { timeout: Patience });
+    const Link = await Page.evaluate(() => document.getElementById('share-link').value);
     await Page.close();
-    return Errors.length ? `console: ${Errors.join(' | ')}` : difference(Got, Want);
+    const Map = JSON.parse(inflateRaw(Buffer.from(new URL(Link).hash.slice(7), 'base64url')));
+    if (Map.tilesets.some((T) => 'source' in T)) return 'the map in the link still names a tileset file';
+    if (!linkedLevel(Link, 'shared').equals(TiledMap)) return 'the link carries a map tilewalk-level reads to another level';
+    const U = new URL(Link);
+    U.search = '?test';
+    const { Page: Friend } = await open(Browser, U.href);
+    const Got = await play(Friend, Script);
+    await Friend.close();
+    return Errors.length ? `console: ${Errors.join(' | ')}` : difference(Got[0], replay(Script, dataCopy((D) => writeFileSync(join(D, 'MainMap.map'), TiledMap))).Pictures[0]);
   });
-  for (const [Name, Files, Want] of [
-    ['a dropped Tiled XML map is refused, saying the page reads none', [['mine.tmx', Buffer.from('<map/>')]],
-      '"mine.tmx" is a Tiled XML file, which the page does not read'],
+  await check('a ?level=URL .tmx (its tileset embedded) plays as tilewalk-level --to-map\'s level file of it plays', async () => {
+    const Embedded = Tmx.replace(Reference, Tsx.replace(/^<\?xml[^>]*>\s*/, '').replace('<tileset ', '<tileset firstgid="1" '));
+    const Served = await serve(Site, (Name, Bytes) => (Name === 'levels/level.tmx' ? Buffer.from(Embedded) : Bytes));
+    const { Page, Errors } = await open(Browser, Served.Url + '?test&level=levels/level.tmx');
+    const [Got] = await play(Page, Script);
+    await Page.close();
+    await Served.Close();
+    return Errors.length ? `console: ${Errors.join(' | ')}` : difference(Got, replay(Script, dataCopy((D) => writeFileSync(join(D, 'MainMap.map'), TiledMap))).Pictures[0]);
+  });
+  // A map the page refuses, saying why: in the box over the page it was
+  // dropped on, or (Linked) over the link it was played from, in the words
+  // of the game's reader.
+  const Laughs = '<?xml version="1.0"?>\n<!DOCTYPE map [\n <!ENTITY a "aaaaaaaaaa">\n' +
+    Array.from({ length: 9 }, (_, I) => ` <!ENTITY ${'b'.repeat(I + 1)} "${`&${I ? 'b'.repeat(I) : 'a'};`.repeat(10)}">\n`).join('') + ']>\n<map name="&bbbbbbbbb;"/>';
+  const Compressed = relayered((Gids) => `<data encoding="base64" compression="zlib">${deflateSync(Buffer.from(Uint32Array.from(Gids).buffer)).toString('base64')}</data>`);
+  const ZlibTmj = Buffer.from(Tmj.toString().replace(/"data":\[([0-9,]*)\]/, (_, Gids) =>
+    `"compression":"zlib","data":"${deflateSync(Buffer.from(Uint32Array.from(Gids.split(',').map(Number)).buffer)).toString('base64')}"`));
+  // 64 references to a tileset of 30,000 tiles: 19 MB of JSON.
+  const ManyTiles = `<tileset name="many">${Array.from({ length: 30000 }, (_, I) => `<tile id="${I}"/>`).join('')}</tileset>`;
+  const ManySets = Tmx.replace(Reference, Reference + Array.from({ length: 63 }, (_, I) => `<tileset firstgid="${1000000 * (I + 1)}" source="many.tsx"/>`).join(''));
+  for (const [Name, Files, Want, Linked] of [
     ['a dropped Tiled map without the tileset it names is refused, saying which', [['level.tmj', Tmj]],
       '"level.tmj" names the tileset "tilewalk.tsj": open it with the map'],
+    ['a dropped .tmx without the tileset it names is refused, saying which', [['level.tmx', Tmx]],
+      '"level.tmx" names the tileset "tilewalk.tsx": open it with the map'],
+    ['a dropped .tmx that is not valid XML is refused, saying where', [['level.tmx', Tmx.slice(0, 400)], ['tilewalk.tsx', Tsx]],
+      'The level was not opened: the map is not valid XML: error on line'],
+    ['a dropped .tmx whose .tsx is not valid XML is refused, saying which', [['level.tmx', Tmx], ['tilewalk.tsx', Tsx.replace('</tileset>', '')]],
+      'tileset file "tilewalk.tsx" is not valid XML: '],
+    ['a dropped .tmx that is no Tiled map is refused', [['level.tmx', Tsx]], 'the file holds no Tiled <map>'],
+    ['a dropped .tmx with a width that is no number is refused in the reader\'s words', [['level.tmx', Tmx.replace('width="64"', 'width="6x4"')], ['tilewalk.tsx', Tsx]],
+      'map width is not a whole number: "6x4"'],
+    ['a dropped .tmx whose CSV layer holds a stray tile is refused in the reader\'s words', [['level.tmx', Tmx.replace(/(<data encoding="csv">\s*)\d+/, '$1x')], ['tilewalk.tsx', Tsx]],
+      'layer "pictures": a tile is not a whole number: "x"'],
+    ['a dropped .tmx declaring entities (a billion laughs) is refused at once', [['level.tmx', Laughs]],
+      'the map declares XML entities (<!ENTITY), which the game does not read'],
+    ['a dropped .tmx whose tilesets come to more than 16 MiB in one JSON file is refused', [['level.tmx', ManySets], ['tilewalk.tsx', Tsx], ['many.tsx', ManyTiles]],
+      'the map comes to more than 16 MiB as one Tiled JSON file'],
+    ['a dropped .tmx with a zlib layer is refused by the game\'s reader', [['level.tmx', Compressed], ['tilewalk.tsx', Tsx]],
+      'layer "pictures": this build reads no zlib or gzip compressed layers', true],
+    ['a dropped .tmj with a zlib layer is refused alike', [['level.tmj', ZlibTmj], ['tilewalk.tsj', Tsj]],
+      'layer "pictures": this build reads no zlib or gzip compressed layers', true],
   ])
     await check(Name, async () => {
       const { Page } = await open(Browser, S.Url + '?test');
+      const Loaded = Linked && Page.waitForEvent('load', { timeout: Patience });
       await drop(Page, Files);
+      if (Linked) await Loaded;
       await Page.waitForFunction(() => document.getElementById('error').open, null, { timeout: Patience }).catch(() => {});
-      const Text = await Page.evaluate(() => document.querySelector('#error .message').textContent);
+      const Got = await Page.evaluate(() => ({ Text: document.querySelector('#error .message').textContent, Address: location.href }));
       await Page.close();
-      return Text.includes(Want) ? '' : `the box says ${JSON.stringify(Text)}`;
+      if (!Linked && Got.Address.includes('#level=')) return 'the page went to a link';
+      return Got.Text.includes(Want) ? '' : `the box says ${JSON.stringify(Got.Text)}`;
     });
   await S.Close();
 }

@@ -2,6 +2,7 @@
 #include "tests/web/web_probes.h"
 
 #include "platform/forms.h"
+#include "platform/web/web_backend.h"
 
 #include <emscripten/emscripten.h>
 
@@ -11,17 +12,41 @@ namespace {
 
 class TProbedBackend : public TBackend {
 public:
-  explicit TProbedBackend(std::unique_ptr<TBackend> Inner) : Inner(std::move(Inner)) {}
+  TProbedBackend(std::unique_ptr<TBackend> Inner, bool Virtual)
+      : Virtual(Virtual), Inner(std::move(Inner)) {}
 
-  bool OpenWindow(TForm& Form, std::string& Why) override { return Inner->OpenWindow(Form, Why); }
-  void CloseWindow() override { Inner->CloseWindow(); }
+  bool OpenWindow(TForm& Form, std::string& Why) override {
+    if (!Inner->OpenWindow(Form, Why))
+      return false;
+    Open = true;
+    Clock = 0;
+    return true;
+  }
+  void CloseWindow() override {
+    Open = false;
+    Inner->CloseWindow();
+  }
   void Present(TForm& Form) override {
+    if (LeaveOut)
+      return;
     const double Start = emscripten_get_now();
     Inner->Present(Form);
+    // Asked of the Surface as the inner backend asked it just before: true
+    // exactly when that one put pixels on the canvas. Timed with the
+    // present, as the benchmark's frame is the game's work alone.
+    TDamage D;
+    if (OnCanvas.Take(Form.Surface, D))
+      EM_ASM({
+        const Now = performance.now();
+        if (!('firstPresentMs' in Module))
+          Module.firstPresentMs = Now;
+        if (Module.onPresent)
+          Module.onPresent(Now);
+      });
     PresentMs += emscripten_get_now() - Start;
     ++Presents;
   }
-  std::int64_t NowUs() override { return Inner->NowUs(); }
+  std::int64_t NowUs() override { return Virtual ? Clock : Inner->NowUs(); }
   TWindowEvent NextEvent(std::int64_t Until) override {
     TWindowEvent E = Inner->NextEvent(Until);
     if (E.Kind == TEventKind::Press) {
@@ -41,12 +66,32 @@ public:
   bool BoxGone(int Id, std::int64_t Until) override { return Inner->BoxGone(Id, Until); }
   bool ErrorsToStandardError() const override { return Inner->ErrorsToStandardError(); }
 
+  // The virtual clock's next N deadlines, each one pass of the loop.
+  int RunFrames(int N) {
+    if (!Open || !Virtual)
+      return 0;
+    int Ticks = 0;
+    for (int I = 0; I < N && !Application.Terminated; ++I) {
+      std::int64_t Next = Application.NextDeadline();
+      if (Next == TTimerSchedule::NoDeadline)
+        break;
+      Clock = Next;
+      Ticks += Application.Step();
+    }
+    return Ticks;
+  }
+
   double PresentMs = 0;
   int Presents = 0;
+  bool LeaveOut = false;
   int LastShift = 0;
   int LastAt = -1;
 
 private:
+  const bool Virtual;
+  bool Open = false;
+  std::int64_t Clock = 0; // the virtual clock, microseconds
+  TShownDamage OnCanvas;  // what the canvas shows of the Surface
   std::unique_ptr<TBackend> Inner;
 };
 
@@ -54,8 +99,12 @@ TProbedBackend* Probed = nullptr;
 
 } // namespace
 
-std::unique_ptr<TBackend> WithWebProbes(std::unique_ptr<TBackend> Inner) {
-  auto B = std::make_unique<TProbedBackend>(std::move(Inner));
+std::unique_ptr<TBackend> MakeProbedWebBackend() {
+  const bool Virtual =
+      EM_ASM_INT({ return new URLSearchParams(location.search).has('test') ? 1 : 0; }) != 0;
+  // On the virtual clock this program runs the loop: the page sets no timeout.
+  auto B = std::make_unique<TProbedBackend>(
+      MakeWebBackend(Virtual ? TWebLoop::Caller : TWebLoop::Timeouts), Virtual);
   Probed = B.get();
   return B;
 }
@@ -74,7 +123,16 @@ EMSCRIPTEN_KEEPALIVE int tilewalk_last_press_at() {
   return Probed ? Probed->LastAt : -1;
 }
 
+EMSCRIPTEN_KEEPALIVE void tilewalk_leave_out_presents(int Off) {
+  if (Probed)
+    Probed->LeaveOut = Off != 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int tilewalk_last_press_shift() {
   return Probed ? Probed->LastShift : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tilewalk_test_frames(int N) {
+  return Probed ? Probed->RunFrames(N) : 0;
 }
 }

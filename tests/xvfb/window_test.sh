@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: Zlib
 # tilewalk in a real X window on a private Xvfb server: where the window
 # stands, what its bands and buffer show, its icon in every size and the
-# class its menu entry names, a mouse press, the ways of closing
+# class its menu entry names, a mouse press (also one read with the focus
+# event before it), the ways of closing
 # it (the window manager's close request, SIGTERM, SIGINT and SIGHUP), each
 # ending with status 0, and a failed start-up: its error box and its line on
 # standard error, then status 1 once the box is closed. Signals end the game
@@ -117,6 +118,20 @@ grep -qx 'StartupWMClass=tilewalk' "$desktop" || fail "the menu entry names no S
 
 # ---- A left press puts the marker's centre where it was pressed --------------
 expect_marker
+
+# ---- The press that gives the window the focus is a press like any other ------
+# The game is held while the focus leaves its window and comes back and the
+# press follows, so that it reads all of it at once, as a busy machine makes
+# it do (SDL by default drops a press within 10 ms of the focus).
+root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+child=$(game_process)
+kill -STOP "$child"
+timeout 10 xdotool windowfocus --sync "$root" windowfocus --sync "$wid" \
+  mousemove $((LEFT + 200)) $((TOP + 200)) click 1 ||
+  { kill -CONT "$child"; fail "xdotool could not focus and press"; }
+kill -CONT "$child"
+"$XPROBE" wait-pixel $((LEFT + 200)) $((TOP + 200)) 000000 $PATIENCE ||
+  fail "the press that brought the focus was lost (the window shows $(pixel 200 200))"
 
 # ---- The window manager's close request --------------------------------------
 "$XPROBE" close "$wid" || fail "could not send the close request"
