@@ -307,10 +307,9 @@ void FillPixels(std::uint32_t* Into, std::size_t Count, TColor Color) {
 void PrefaultPixels(std::uint32_t* Into, std::size_t Count) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   // One call for the pages in place of a fault for each as the first frame
-  // writes them: an 800 x 400 image's first write took 355 us so against
-  // 165 us (the machine of the benchmarks, a virtual one, where each fault
-  // is a trip through the hypervisor's page tables too). Small images are
-  // left to their faults.
+  // writes them: the first write of an 800 x 400 image took 165 us so
+  // against 355 us faulting page by page (the machine of the benchmarks, a
+  // virtual one). Small images are left to their faults.
   const std::size_t Bytes = Count * 4;
   if (Bytes < 256 * 1024)
     return;

@@ -107,8 +107,9 @@ public:
   TPixelMemory(const TPixelMemory&) = delete;
   TPixelMemory& operator=(const TPixelMemory&) = delete;
 
-  std::uint32_t* const Data;  // room for Capacity pixels
-  const std::size_t Capacity; //
+  // Room for Capacity pixels.
+  std::uint32_t* const Data;
+  const std::size_t Capacity;
   // Set by the provider while its reader may be reading the pixels.
   bool Busy = false;
   // Waits until the reader is done with the pixels, and clears Busy.
