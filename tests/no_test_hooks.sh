@@ -15,9 +15,11 @@ if grep -q TILEWALK_TICK_LOG "$tilewalk"; then
   echo "FAIL: $tilewalk reads TILEWALK_TICK_LOG" >&2
   status=1
 fi
+# Every probe the test site's program exports (web_probes.h declares them).
+probes=$(sed -nE 's/^[a-z].* (tilewalk_[a-z_]+)\(.*/\1/p' "$(dirname "$0")/web/web_probes.h")
+[ -n "$probes" ] || { echo "FAIL: no probe found in web_probes.h" >&2; exit 1; }
 if [ -f "$site/tilewalk.js" ]; then
-  for probe in tilewalk_present_ms tilewalk_presents tilewalk_last_press_shift tilewalk_last_press_at \
-    tilewalk_test_frames; do
+  for probe in $probes; do
     if grep -q "$probe" "$site/tilewalk.js"; then
       echo "FAIL: the page's module exports $probe" >&2
       status=1
