@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,13 +16,17 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
-#include <unistd.h>
 
-// The file standard error goes to while it is caught.
+// The file standard error goes to while it is caught: named by the test
+// that runs, since every program in Node has the same pid (42) and the
+// suite runs its tests side by side in one temporary folder.
 inline std::string CaughtStandardErrorFile() {
-  return (std::filesystem::temp_directory_path() /
-          ("tilewalk-stderr-" + std::to_string(::getpid())))
-      .string();
+  const ::testing::TestInfo* Test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string Name = Test ? std::string(Test->test_suite_name()) + "." + Test->name() : "none";
+  for (char& C : Name)
+    if (!std::isalnum(static_cast<unsigned char>(C)) && C != '.')
+      C = '_';
+  return (std::filesystem::temp_directory_path() / ("tilewalk-stderr-" + Name)).string();
 }
 #endif
 
