@@ -61,3 +61,16 @@ void RestoreGameState() {
   GoLeft = Saved.GoLeft;
   InAir = Saved.InAir;
 }
+
+void SetPhase(int Phase) {
+  RestoreGameState();
+  if (Phase & 1) {
+    HeroX += 6;
+    MarkX += 40;
+  }
+}
+
+void SetAdvancePhase(int Phase) {
+  SetPhase(Phase);
+  Map.ViewCol = Phase & 1 ? ViewLastCol + 1 : 0;
+}

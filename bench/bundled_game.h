@@ -13,3 +13,11 @@ void StartBundledGame();
 // Puts the hero, the view and the marker back where StartBundledGame left
 // them (cheap: a handful of variables), so every timed frame draws the same.
 void RestoreGameState();
+
+// The state StartBundledGame left, then for odd phases the hero 6 and the
+// marker 40 pixels further right: each frame draws both somewhere else than
+// the frame before.
+void SetPhase(int Phase);
+// SetPhase, with the view on the first screen (even phases) or the second:
+// the frame that follows the view's advance, once the background is made.
+void SetAdvancePhase(int Phase);

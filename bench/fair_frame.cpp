@@ -27,6 +27,7 @@
 #include "bench/bundled_game.h"
 #include "bench/compare.h"
 #include "bench/sdl_game.h"
+#include "bench/threads_cpu.h"
 #include "engine/engn.h"
 #include "game/game.h"
 #include "platform/sdl/sdl_backend.h"
@@ -39,8 +40,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -50,31 +49,6 @@ namespace {
 std::unique_ptr<TBackend> Sdl; // ours
 SDL_Window* PeerWindow = nullptr;
 SDL_Surface* PeerScreen = nullptr;
-
-void SetPhase(int Phase) {
-  RestoreGameState();
-  if (Phase & 1) {
-    HeroX += 6;
-    MarkX += 40;
-  }
-}
-
-void SetAdvancePhase(int Phase) {
-  SetPhase(Phase);
-  Map.ViewCol = Phase & 1 ? ViewLastCol + 1 : 0;
-}
-
-long long ThreadsNs(const std::string& Pid) {
-  long long Sum = 0;
-  std::error_code Ec;
-  for (const auto& T : std::filesystem::directory_iterator("/proc/" + Pid + "/task", Ec)) {
-    std::ifstream In(T.path() / "schedstat");
-    long long Ns = 0;
-    if (In >> Ns)
-      Sum += Ns;
-  }
-  return Sum;
-}
 
 long long CpuNs(clockid_t Clock) {
   timespec T{};
@@ -182,9 +156,9 @@ int main(int Argc, char** Argv) {
   const bool Advance = std::strcmp(Argv[2], "advance") == 0;
   const int Frames = std::atoi(Argv[3]);
   const auto Period = std::chrono::microseconds(std::atoi(Argv[4]));
-  const std::string Server = Argv[5];
-  if (Frames <= 0 || ThreadsNs(Server) <= 0)
-    Fail("no frames, or no X server process " + Server);
+  const pid_t Server = pid_t(std::atoi(Argv[5]));
+  if (Frames <= 0 || ThreadsCpuNs(Server) <= 0)
+    Fail(std::string("no frames, or no X server process ") + Argv[5]);
 
   StartBundledGame();
   RestoreGameState();
@@ -203,7 +177,7 @@ int main(int Argc, char** Argv) {
 
   int Phase = 8; // Check ended on an odd phase
   long long FrameNs = 0;
-  const long long Process0 = CpuNs(CLOCK_PROCESS_CPUTIME_ID), Server0 = ThreadsNs(Server);
+  const long long Process0 = CpuNs(CLOCK_PROCESS_CPUTIME_ID), Server0 = ThreadsCpuNs(Server);
   auto Next = std::chrono::steady_clock::now();
   for (int I = 0; I < Frames; ++I, ++Phase) {
     const long long Start = CpuNs(CLOCK_THREAD_CPUTIME_ID);
@@ -217,7 +191,7 @@ int main(int Argc, char** Argv) {
   }
   const long long ProcessNs = CpuNs(CLOCK_PROCESS_CPUTIME_ID) - Process0;
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const long long ServerNs = ThreadsNs(Server) - Server0;
+  const long long ServerNs = ThreadsCpuNs(Server) - Server0;
   std::printf("%lld %lld %lld %d\n", FrameNs, ProcessNs, ServerNs, Frames);
   Sdl.reset();
   if (PeerWindow)

@@ -33,23 +33,6 @@ std::unique_ptr<TBackend> Sdl;
 SDL_Window* PeerWindow = nullptr;
 SDL_Surface* PeerScreen = nullptr;
 
-// The game as StartBundledGame left it, then for odd phases the hero and the
-// marker moved: every frame draws them somewhere else than the frame before.
-void SetPhase(int Phase) {
-  RestoreGameState();
-  if (Phase & 1) {
-    HeroX += 6;
-    MarkX += 40;
-  }
-}
-
-// The view on the first screen (phase even) or the second, the background
-// recomposed: the frame that follows the view's advance.
-void SetAdvancePhase(int Phase) {
-  SetPhase(Phase);
-  Map.ViewCol = Phase & 1 ? ViewLastCol + 1 : 0;
-}
-
 void OursFrame(bool Present) {
   MainForm->_ReDraw();
   if (Present)

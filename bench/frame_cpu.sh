@@ -20,23 +20,15 @@ frames=${FRAMES:-500}
 period=${FRAME_PERIOD_US:-2000}
 repetitions=${REPETITIONS:-7}
 work=$(mktemp -d)
-servers=()
+xvfb_pids=()
 cleanup() {
-  for xvfb_pid in "${servers[@]}"; do stop_xvfb; done
+  stop_xvfbs
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# The Xvfb itself, the child of the timeout that start_xvfb started.
-server_of() { awk '{ print $1 }' "/proc/$1/task/$1/children"; }
 declare -A display server
-for side in ours sdl2; do
-  mkdir "$work/$side"
-  start_xvfb "$work/$side" 1024x768x24 || exit 2
-  servers+=("$xvfb_pid")
-  display[$side]=$DISPLAY
-  server[$side]=$(server_of "$xvfb_pid")
-done
+xvfb_each "$work" ours sdl2 || exit 2
 
 run() { # SIDE SCENE: appends "FRAME_NS PROCESS_NS SERVER_NS FRAMES"
   (cd "$out" && DISPLAY=${display[$1]} ./fair_frame "$1" "$2" "$frames" "$period" \

@@ -28,9 +28,9 @@ runs=${PROCESS_RUNS:-3}
 launches=${PROCESS_LAUNCHES:-5}
 strace_seconds=${STRACE_SECONDS:-5}
 work=$(mktemp -d)
-servers=()
+xvfb_pids=()
 cleanup() {
-  for xvfb_pid in "${servers[@]}"; do stop_xvfb; done
+  stop_xvfbs
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -44,14 +44,7 @@ command[square-wait]="./minimal_sdl square wait"
 command[square-delay]="./minimal_sdl square delay"
 command[whole-wait]="./minimal_sdl whole wait"
 command[whole-delay]="./minimal_sdl whole delay"
-for p in "${programs[@]}"; do
-  mkdir "$work/$p"
-  start_xvfb "$work/$p" 1024x768x24 || exit 2
-  servers+=("$xvfb_pid")
-  display[$p]=$DISPLAY
-  # The Xvfb itself, the child of the timeout that start_xvfb started.
-  server[$p]=$(awk '{ print $1 }' "/proc/$xvfb_pid/task/$xvfb_pid/children")
-done
+xvfb_each "$work" "${programs[@]}" || exit 2
 
 # Both windows lie at (192, 114) and show the window colour (navy) in their
 # corner from their first present on. The walking game's hero starts at the

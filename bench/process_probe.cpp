@@ -14,6 +14,8 @@
 // and minor page faults up to its first frame, its main thread's); exit
 // status 1 when the pixel never shows (10 s) or the program ends early, 2 on
 // bad arguments or no display.
+#include "bench/threads_cpu.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -23,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -54,20 +55,6 @@ void Press(Display* D, int X, int Y) {
   XTestFakeButtonEvent(D, Button1, True, CurrentTime);
   XTestFakeButtonEvent(D, Button1, False, CurrentTime);
   XSync(D, False);
-}
-
-// Nanoseconds on a CPU of every thread of process Pid so far.
-long long CpuNs(pid_t Pid) {
-  long long Sum = 0;
-  std::error_code Ec;
-  for (const auto& T :
-       std::filesystem::directory_iterator("/proc/" + std::to_string(Pid) + "/task", Ec)) {
-    std::ifstream In(T.path() / "schedstat");
-    long long Ns = 0;
-    if (In >> Ns)
-      Sum += Ns;
-  }
-  return Sum;
 }
 
 // The minor page faults of process Pid so far (/proc/PID/stat, field 10).
@@ -153,7 +140,7 @@ int main(int Argc, char** Argv) {
   }
   const auto Launch = std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - Start);
   const long long Faults = MinorFaults(Pid);
-  const long long Cpu0 = CpuNs(Pid), Server0 = Server ? CpuNs(Server) : 0;
+  const long long Cpu0 = ThreadsCpuNs(Pid), Server0 = Server ? ThreadsCpuNs(Server) : 0;
   const TClock::time_point Up = TClock::now();
   for (std::size_t I = 0; I < Presses.size(); ++I) {
     std::this_thread::sleep_until(
@@ -161,7 +148,7 @@ int main(int Argc, char** Argv) {
     Press(D, Presses[I].first, Presses[I].second);
   }
   std::this_thread::sleep_until(Up + std::chrono::duration<double>(Seconds));
-  const long long Cpu1 = CpuNs(Pid), Server1 = Server ? CpuNs(Server) : 0;
+  const long long Cpu1 = ThreadsCpuNs(Pid), Server1 = Server ? ThreadsCpuNs(Server) : 0;
   if (Ended(Pid)) {
     std::fprintf(stderr, "process_probe: %s ended early\n", Argv[5]);
     return 1;

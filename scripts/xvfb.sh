@@ -42,6 +42,30 @@ stop_xvfb() {
   return 0
 }
 
+# xvfb_each WORK NAME...: for the benchmarks that count a program and its X
+# server, an Xvfb of its own (1024 x 768, 24 bits) for each NAME, its files
+# in WORK/NAME. Fills the caller's associative arrays display[NAME] (its
+# DISPLAY) and server[NAME] (the Xvfb process itself, the child of the
+# timeout that start_xvfb started), and xvfb_pids, which stop_xvfbs ends.
+# Returns 1 when a server does not come up.
+xvfb_each() {
+  local work=$1 name
+  shift
+  for name in "$@"; do
+    mkdir -p "$work/$name"
+    start_xvfb "$work/$name" 1024x768x24 || return 1
+    xvfb_pids+=("$xvfb_pid")
+    display[$name]=$DISPLAY
+    server[$name]=$(awk '{ print $1 }' "/proc/$xvfb_pid/task/$xvfb_pid/children")
+  done
+}
+
+# stop_xvfbs: ends every server xvfb_each started.
+stop_xvfbs() {
+  for xvfb_pid in "${xvfb_pids[@]}"; do stop_xvfb; done
+  xvfb_pids=()
+}
+
 # xvfb_scratch: makes a scratch folder $work, clears $game, and on any exit
 # (an interrupt included) ends the game, the server and the folder. $game is
 # the pid of a game started under timeout, which leads a process group of
