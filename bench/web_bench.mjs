@@ -8,10 +8,11 @@
 // probes, the virtual clock and the present hooks of tests/web/web_probes.h);
 // PEER: bench/web_peer.cpp's program, beside the bundled data.
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { frames, launch, open, serve } from '../tests/web/harness.mjs';
+import { canvasPixels, difference, frames, launch, open, readBmp24, serve } from '../tests/web/harness.mjs';
 
 const [Site, PeerArg, Check] = process.argv.slice(2);
 const Peer = resolve(PeerArg);
@@ -69,6 +70,31 @@ const Server = await serve(Site);
     await Page.close();
     return T;
   };
+  // First the two sides are checked to draw the same frames: the page's
+  // canvas after frames run with the presents left out and one more with
+  // them (which puts all that changed), against web_peer's window after as
+  // many frames. A difference stops the measurement.
+  {
+    const Count = 1000, Dir = mkdtempSync(join(tmpdir(), 'tilewalk-web-bench-'));
+    execFileSync(Peer, [String(Count + 1), '--shot', join(Dir, 'peer.bmp')], { cwd: dirname(Peer) });
+    const Want = readBmp24(join(Dir, 'peer.bmp'));
+    rmSync(Dir, { recursive: true });
+    const { Page } = await open(Browser, Server.Url + '?test');
+    const Box = await Page.locator('#canvas').boundingBox();
+    await Page.mouse.click(Box.x + 790.5, Box.y + 400.5);
+    await Page.evaluate((N) => {
+      Module._tilewalk_leave_out_presents(1);
+      Module._tilewalk_test_frames(N);
+      Module._tilewalk_leave_out_presents(0);
+      Module._tilewalk_test_frames(1);
+    }, Count);
+    const Why = difference(await canvasPixels(Page), Want);
+    await Page.close();
+    if (Why) {
+      console.error(`web_bench: the page's frame and web_peer's differ: ${Why}`);
+      process.exit(2);
+    }
+  }
   const Alone = [], Web = [], Present = [], Nat = [];
   for (let R = 0; R < FrameRounds; ++R) {
     // Each side first in turn, so that neither always runs after the other.

@@ -4,6 +4,7 @@
 // hooks (platform/web/web_hooks.h, and the test site's tests/web/web_probes.h)
 // reached from the test.
 import { createServer } from 'node:http';
+import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 import { inflateSync } from 'node:zlib';
@@ -154,4 +155,32 @@ export function decodePng(Png) {
   const Rgba = Buffer.alloc(Width * Height * 4, 255);
   for (let I = 0; I < Width * Height; ++I) Rows.copy(Rgba, I * 4, I * Channels, I * Channels + Channels);
   return { Width, Height, Rgba };
+}
+
+// A bottom-up 24-bit BMP as { Width, Height, Rgb } (rows top down).
+export function readBmp24(File) {
+  const B = readFileSync(File);
+  const Off = B.readUInt32LE(10), W = B.readInt32LE(18), H = B.readInt32LE(22);
+  const Stride = (W * 3 + 3) & ~3;
+  const Rgb = Buffer.alloc(W * H * 3);
+  for (let Y = 0; Y < H; ++Y)
+    for (let X = 0; X < W; ++X) {
+      const S = Off + (H - 1 - Y) * Stride + X * 3, D = (Y * W + X) * 3;
+      Rgb[D] = B[S + 2]; Rgb[D + 1] = B[S + 1]; Rgb[D + 2] = B[S];
+    }
+  return { Width: W, Height: H, Rgb };
+}
+
+// Where the canvas and a replay shot differ: '' when they are the same.
+export function difference(Canvas, Shot) {
+  if (Canvas.Width !== Shot.Width || Canvas.Height !== Shot.Height)
+    return `canvas ${Canvas.Width} x ${Canvas.Height}, shot ${Shot.Width} x ${Shot.Height}`;
+  let Count = 0, First = '';
+  for (let I = 0; I < Canvas.Width * Canvas.Height; ++I) {
+    const C = Canvas.Rgba.subarray(I * 4, I * 4 + 3), S = Shot.Rgb.subarray(I * 3, I * 3 + 3);
+    if (C[0] !== S[0] || C[1] !== S[1] || C[2] !== S[2] || Canvas.Rgba[I * 4 + 3] !== 255) {
+      if (!Count++) First = `(${I % Canvas.Width}, ${Math.floor(I / Canvas.Width)}) canvas ${[...Canvas.Rgba.subarray(I * 4, I * 4 + 4)]} shot ${[...S]}`;
+    }
+  }
+  return Count ? `${Count} pixels differ, first at ${First}` : '';
 }

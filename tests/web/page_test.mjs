@@ -9,7 +9,7 @@ import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, write
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { deflateRawSync, deflateSync, gzipSync, inflateRawSync as inflateRaw } from 'node:zlib';
-import { canvasPixels, decodePng, frames, launch, open, screenPixels, serve, started } from './harness.mjs';
+import { canvasPixels, decodePng, difference, frames, launch, open, readBmp24, screenPixels, serve, started } from './harness.mjs';
 
 const [Site, Replay, Data] = process.argv.slice(2);
 if (!Site || !Replay || !Data) {
@@ -33,34 +33,6 @@ function replay(Script, Dir = Data) {
   const Pictures = [];
   for (let I = 1; I <= Shots; ++I) Pictures.push(readBmp24(join(Scratch, `shot${I}.bmp`)));
   return { Out, Pictures };
-}
-
-// A bottom-up 24-bit BMP as { Width, Height, Rgb } (rows top down).
-function readBmp24(File) {
-  const B = readFileSync(File);
-  const Off = B.readUInt32LE(10), W = B.readInt32LE(18), H = B.readInt32LE(22);
-  const Stride = (W * 3 + 3) & ~3;
-  const Rgb = Buffer.alloc(W * H * 3);
-  for (let Y = 0; Y < H; ++Y)
-    for (let X = 0; X < W; ++X) {
-      const S = Off + (H - 1 - Y) * Stride + X * 3, D = (Y * W + X) * 3;
-      Rgb[D] = B[S + 2]; Rgb[D + 1] = B[S + 1]; Rgb[D + 2] = B[S];
-    }
-  return { Width: W, Height: H, Rgb };
-}
-
-// Where the canvas and a replay shot differ: '' when they are the same.
-function difference(Canvas, Shot) {
-  if (Canvas.Width !== Shot.Width || Canvas.Height !== Shot.Height)
-    return `canvas ${Canvas.Width} x ${Canvas.Height}, shot ${Shot.Width} x ${Shot.Height}`;
-  let Count = 0, First = '';
-  for (let I = 0; I < Canvas.Width * Canvas.Height; ++I) {
-    const C = Canvas.Rgba.subarray(I * 4, I * 4 + 3), S = Shot.Rgb.subarray(I * 3, I * 3 + 3);
-    if (C[0] !== S[0] || C[1] !== S[1] || C[2] !== S[2] || Canvas.Rgba[I * 4 + 3] !== 255) {
-      if (!Count++) First = `(${I % Canvas.Width}, ${Math.floor(I / Canvas.Width)}) canvas ${[...Canvas.Rgba.subarray(I * 4, I * 4 + 4)]} shot ${[...S]}`;
-    }
-  }
-  return Count ? `${Count} pixels differ, first at ${First}` : '';
 }
 
 // ---- The browser's side ----------------------------------------------------
