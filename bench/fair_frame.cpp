@@ -80,15 +80,7 @@ void OpenPeer() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0)
     Fail(std::string("SDL_Init: ") + SDL_GetError());
-  PeerWindow = SDL_CreateWindow("peer", MainForm->Left, MainForm->Top, MainForm->Width,
-                                MainForm->Height, SDL_WINDOW_BORDERLESS);
-  PeerScreen = PeerWindow ? SDL_GetWindowSurface(PeerWindow) : nullptr;
-  if (!PeerScreen)
-    Fail(std::string("cannot open the peer's window: ") + SDL_GetError());
-  if (PeerScreen->format->format != SDL_PIXELFORMAT_XRGB8888)
-    Fail(std::string("the peer's window surface is ") +
-         SDL_GetPixelFormatName(PeerScreen->format->format));
-  SDL_FillRect(PeerScreen, nullptr, MainForm->Color);
+  PeerScreen = OpenSdlPeerWindow(MainForm->Left, MainForm->Top, PeerWindow);
 }
 
 // One frame of the scene from the state Set(Phase) makes; the peer draws

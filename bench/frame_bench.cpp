@@ -63,15 +63,7 @@ void OpenWindows() {
   std::string Why;
   if (!Sdl->OpenWindow(*MainForm, Why))
     Fail("cannot open our window (the benchmarks need an X server): " + Why);
-  PeerWindow = SDL_CreateWindow("peer", MainForm->Left + MainForm->Width + 8, MainForm->Top,
-                                MainForm->Width, MainForm->Height, SDL_WINDOW_BORDERLESS);
-  PeerScreen = PeerWindow ? SDL_GetWindowSurface(PeerWindow) : nullptr;
-  if (!PeerScreen)
-    Fail(std::string("cannot open the peer's window: ") + SDL_GetError());
-  if (PeerScreen->format->format != SDL_PIXELFORMAT_XRGB8888)
-    Fail(std::string("the peer's window surface is ") +
-         SDL_GetPixelFormatName(PeerScreen->format->format));
-  SDL_FillRect(PeerScreen, nullptr, MainForm->Color);
+  PeerScreen = OpenSdlPeerWindow(MainForm->Left + MainForm->Width + 8, MainForm->Top, PeerWindow);
 }
 
 // Empty when the X server shows Image at (Left, Top): what our present sent

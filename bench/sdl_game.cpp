@@ -4,6 +4,8 @@
 #include "bench/compare.h"
 #include "game/game.h"
 
+#include <string>
+
 namespace {
 
 struct TSdlGame {
@@ -129,4 +131,17 @@ void SdlAdvanceFrame(SDL_Window* Window, SDL_Surface* Screen) {
 void SyncSdlAnimation() {
   for (int Slot = 1; Slot <= 4; ++Slot)
     Peer.CurFrame[Slot] = HeroSprites[Slot].CurFrame;
+}
+
+SDL_Surface* OpenSdlPeerWindow(int Left, int Top, SDL_Window*& Window) {
+  Window =
+      SDL_CreateWindow("peer", Left, Top, MainForm->Width, MainForm->Height, SDL_WINDOW_BORDERLESS);
+  SDL_Surface* Screen = Window ? SDL_GetWindowSurface(Window) : nullptr;
+  if (!Screen)
+    Fail(std::string("cannot open the peer's window: ") + SDL_GetError());
+  if (Screen->format->format != SDL_PIXELFORMAT_XRGB8888)
+    Fail(std::string("the peer's window surface is ") +
+         SDL_GetPixelFormatName(Screen->format->format));
+  SDL_FillRect(Screen, nullptr, MainForm->Color);
+  return Screen;
 }

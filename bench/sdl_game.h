@@ -8,6 +8,11 @@
 
 #include "bench/sdl_peer.h"
 
+// Opens the peer's own borderless window, the game window's size, at
+// (Left, Top), filled with the window colour; its surface, XRGB8888 as
+// our window's pixels. Fails the run when that cannot be had. SDL_Init
+// (and the hint for a plain surface, not an OpenGL texture) is the caller's.
+SDL_Surface* OpenSdlPeerWindow(int Left, int Top, SDL_Window*& Window);
 // Makes the peer's surfaces from the running game's pictures (tiles, hero
 // strips keyed as their frames are, the marker) and its own BG surface.
 void MakeSdlGame();
