@@ -146,17 +146,7 @@ std::string Quoted(std::string_view S) {
 }
 
 TShiftState PressShift(TMouseButton Button, const TPressKeys& Keys) {
-  TShiftState S;
-  S.Include(Button == mbLeft ? ssLeft : Button == mbRight ? ssRight : ssMiddle);
-  if (Keys.Double)
-    S.Include(ssDouble);
-  if (Keys.Shift)
-    S.Include(ssShift);
-  if (Keys.Ctrl)
-    S.Include(ssCtrl);
-  if (Keys.Alt)
-    S.Include(ssAlt);
-  return S;
+  return PressShift(PressEvent(Button, 0, 0, Keys));
 }
 
 TWindowEvent PressEvent(TMouseButton Button, int X, int Y, const TPressKeys& Keys) {

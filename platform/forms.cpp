@@ -202,9 +202,6 @@ void TApplication::TickTimer(TTimer& T) {
     Present(*MainForm);
 }
 
-namespace {
-// The Shift of press E: its button, ssDouble for the second press of a
-// double click, and ssShift, ssCtrl, ssAlt for the keys held.
 TShiftState PressShift(const TWindowEvent& E) {
   TShiftState S;
   S.Include(E.Button == mbLeft ? ssLeft : E.Button == mbRight ? ssRight : ssMiddle);
@@ -218,7 +215,6 @@ TShiftState PressShift(const TWindowEvent& E) {
     S.Include(ssAlt);
   return S;
 }
-} // namespace
 
 void TApplication::MouseDown(const TWindowEvent& E) {
   if (!Boxes.empty()) // an error box is modal

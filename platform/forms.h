@@ -47,6 +47,10 @@ private:
   std::uint8_t Bits = 0;
 };
 
+// The Shift a press hands OnMouseDown: its button, ssDouble for the second
+// press of a double click, and ssShift, ssCtrl, ssAlt for the keys held.
+TShiftState PressShift(const TWindowEvent& Press);
+
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };

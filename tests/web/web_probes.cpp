@@ -50,11 +50,10 @@ public:
   TWindowEvent NextEvent(std::int64_t Until) override {
     TWindowEvent E = Inner->NextEvent(Until);
     if (E.Kind == TEventKind::Press) {
-      LastShift = 1 << (E.Button == mbLeft    ? ssLeft
-                        : E.Button == mbRight ? ssRight
-                                              : ssMiddle) |
-                  (E.Double ? 1 << ssDouble : 0) | (E.Shift ? 1 << ssShift : 0) |
-                  (E.Ctrl ? 1 << ssCtrl : 0) | (E.Alt ? 1 << ssAlt : 0);
+      const TShiftState Shift = PressShift(E);
+      LastShift = 0;
+      for (TShiftStateItem I : {ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble})
+        LastShift |= Shift.Contains(I) ? 1 << I : 0;
       LastAt = E.X << 16 | E.Y;
     }
     return E;
