@@ -110,6 +110,18 @@ void TDamage::Add(const TRect& R) {
   Rects[std::size_t(Count++)] = R;
 }
 
+TDamage ClippedDamage(const TDamage& D, int Width, int Height) {
+  TDamage C;
+  if (D.All)
+    C.Add(TRect{0, 0, Width, Height});
+  for (int I = 0; I < D.Count && !D.All; ++I) {
+    const TRect& R = D.Rects[std::size_t(I)];
+    C.Add(TRect{std::max(R.Left, 0), std::max(R.Top, 0), std::min(R.Right, Width),
+                std::min(R.Bottom, Height)});
+  }
+  return C;
+}
+
 std::uint64_t TBitmap::NewImageId() {
   return ++Ids;
 }

@@ -75,6 +75,10 @@ struct TDamage {
   void Add(const TRect& R);
 };
 
+// D's rectangles clipped to a Width x Height picture, the whole of it when
+// D.All; what lies outside it left out.
+TDamage ClippedDamage(const TDamage& D, int Width, int Height);
+
 // A new stamp: every change noted from here on comes after it.
 TDamageStamp DamageNow();
 

@@ -99,14 +99,7 @@ void PutPresent(TPutWindow& W, const std::uint32_t* Pixels, int Width, int Heigh
   }
   const int ImageW = std::min(Width, I.width);
   const int ImageH = std::min(Height, I.height);
-  TDamage Put;
-  if (Damage.All)
-    Put.Add(TRect{0, 0, ImageW, ImageH});
-  for (int K = 0; K < Damage.Count && !Damage.All; ++K) {
-    const TRect& R = Damage.Rects[std::size_t(K)];
-    Put.Add(TRect{std::max(R.Left, 0), std::max(R.Top, 0), std::min(R.Right, ImageW),
-                  std::min(R.Bottom, ImageH)});
-  }
+  const TDamage Put = ClippedDamage(Damage, ImageW, ImageH);
   for (int K = 0; K < Put.Count; ++K) {
     const TRect& R = Put.Rects[std::size_t(K)];
     if (R.Width() <= 0 || R.Height() <= 0)

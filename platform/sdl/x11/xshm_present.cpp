@@ -308,14 +308,7 @@ void ShmPresent(TShmWindow& W, const std::uint32_t* Pixels, int Width, int Heigh
   const int ImageW = std::min(Width, W.Image->width);
   const int ImageH = std::min(Height, W.Height);
   // The rectangles inside the window.
-  TDamage Put;
-  if (D.All)
-    Put.Add(TRect{0, 0, ImageW, ImageH});
-  for (int I = 0; I < D.Count && !D.All; ++I) {
-    const TRect& R = D.Rects[std::size_t(I)];
-    Put.Add(TRect{std::max(R.Left, 0), std::max(R.Top, 0), std::min(R.Right, ImageW),
-                  std::min(R.Bottom, ImageH)});
-  }
+  TDamage Put = ClippedDamage(D, ImageW, ImageH);
   Merge(Put);
   LeaveOutShown(W, Put, Pixels, Width);
   // Pixels that live in the shared image are put from where they are, the
