@@ -221,8 +221,8 @@ void TBitmap::SetSize(int W, int H) {
   const int KeepW = std::min(W, FWidth), KeepH = std::min(H, FHeight);
   if (KeepW == 0 || KeepH == 0 || N == 0) {
     // Nothing is kept: the new pixels are white as a waiting fill, so that
-    // no page of them is touched before they are drawn on (the first frame
-    // covers most of every image it makes).
+    // they are written once, when they are drawn on (the first frame covers
+    // most of every image it makes), not filled first.
     if (Fits) {
       FOwn.reset();
       FTaken = {};
