@@ -6,6 +6,9 @@
 # (WxHxD) and the further arguments ARG, its log and display number in
 # folder WORK, and exports DISPLAY once it accepts clients. Xvfb picks a free display itself and names it on fd 3, so runs
 # side by side never meet; timeout keeps it from outliving a killed script.
+# -noreset: by default the server resets when its last client leaves, and a
+# client connecting during the reset is refused (a test program that closes
+# its connections and opens the next at once, on a loaded machine).
 # Sets xvfb_pid; returns 1, the reason on standard error, when no server
 # came up within 30 s (generous: a loaded machine starts it slowly).
 start_xvfb() {
@@ -14,7 +17,7 @@ start_xvfb() {
   # A display file left by an earlier server in WORK would be read before
   # the new one truncates it, naming a server that is gone.
   rm -f "$work/display"
-  timeout 300 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "$@" 3>"$work/display" \
+  timeout 300 Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" 3>"$work/display" \
     2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 300); do
