@@ -288,6 +288,8 @@ private:
   TWindowEvent Translate(const SDL_Event& E);
   // SDL's own box, when no box process could be started.
   void ShowHeldBox(const std::string& Title, const std::string& Message);
+  // Puts what the Surface changed in since the last present on the window.
+  void Show(TForm& Form);
   // Waits on SDL's X connection; whether SDL's queue holds events.
   bool WaitOnX(std::int64_t Now, std::int64_t Until);
 
@@ -303,6 +305,7 @@ private:
   std::string InitError;
   SDL_Window* Window = nullptr;
   TForm* Shown = nullptr;
+  bool IconDue = false; // given after the window's first present
   std::uint64_t Origin = 0;
   // What the window shows of the Surface, through the presenter or window
   // surface PresentedTo (null before the first present).
@@ -464,6 +467,14 @@ TWindowEvent TSdlBackend::NextEvent(std::int64_t Until) {
 }
 
 void TSdlBackend::Present(TForm& Form) {
+  Show(Form);
+  if (IconDue && PresentedTo) {
+    IconDue = false;
+    GiveWindowIcon(Window, Options);
+  }
+}
+
+void TSdlBackend::Show(TForm& Form) {
   SDL_Surface* Target = Window && !Shm && !Put ? SDL_GetWindowSurface(Window) : nullptr;
   const void* To = Shm   ? static_cast<const void*>(Shm.get())
                    : Put ? static_cast<const void*>(Put.get())
@@ -569,7 +580,8 @@ bool TSdlBackend::OpenWindow(TForm& Form, std::string& Why) {
     Put = PutWindowOf(Window);
   if (!Shm && !Put)
     SDL_GetWindowSurface(Window);
-  MarkWindow(Window, Options);
+  NameWindow(Window, Options);
+  IconDue = true;
   SDL_ShowWindow(Window);
   SignalsStopLoop();
   return true;

@@ -32,24 +32,42 @@ void SetX11Class(Display* D, Window W, const std::string& Class) {
   XClassHint Hint{Name.data(), Name.data()};
   XSetClassHint(D, W, &Hint);
 }
+
+// SDL's X connection of W, or null when W is not an X11 window.
+Display* X11Display(SDL_Window* W, Window& Id) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(W, &Info) || Info.subsystem != SDL_SYSWM_X11)
+    return nullptr;
+  Id = Info.info.x11.window;
+  return Info.info.x11.display;
+}
 #endif
 
 } // namespace
 
-void MarkWindow(SDL_Window* W, const TDesktopOptions& Options) {
+void NameWindow(SDL_Window* W, const TDesktopOptions& Options) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  if (SDL_GetWindowWMInfo(W, &Info) && Info.subsystem == SDL_SYSWM_X11) {
-    if (!Options.Icon.empty())
-      SetX11Icon(Info.info.x11.display, Info.info.x11.window, Options.Icon);
-    if (!Options.WindowClass.empty())
-      SetX11Class(Info.info.x11.display, Info.info.x11.window, Options.WindowClass);
+  Window Id = 0;
+  if (Display* D = X11Display(W, Id); D && !Options.WindowClass.empty())
+    SetX11Class(D, Id, Options.WindowClass);
+#else
+  (void)W;
+  (void)Options;
+#endif
+}
+
+void GiveWindowIcon(SDL_Window* W, const TDesktopOptions& Options) {
+  if (Options.Icon.empty())
+    return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Window Id = 0;
+  if (Display* D = X11Display(W, Id)) {
+    SetX11Icon(D, Id, Options.Icon);
+    XFlush(D); // the loop may wait a while before SDL sends anything
     return;
   }
 #endif
-  if (Options.Icon.empty())
-    return;
   const TIconPicture& P = Options.Icon.back();
   // SDL only reads the pixels.
   SDL_Surface* S =

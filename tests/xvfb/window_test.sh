@@ -107,10 +107,10 @@ read -r wid _ <"$work/window"
 # ---- Its icon and class ------------------------------------------------------------
 # Every size of the desktop icon, so that a task bar picks the one it shows,
 # and the class of the menu entry's StartupWMClass, which groups the window
-# under that entry's icon.
-sizes=$(icon_sizes "$wid" | tr '\n' ' ')
-[ "$sizes" = "16x16 32x32 48x48 64x64 128x128 256x256 " ] ||
-  fail "the window's icon comes in the sizes: ${sizes:-none}"
+# under that entry's icon. The icon follows the first frame.
+all_sizes() { [ "$(icon_sizes "$wid" | tr '\n' ' ')" = "16x16 32x32 48x48 64x64 128x128 256x256 " ]; }
+wait_for $PATIENCE all_sizes ||
+  fail "the window's icon comes in the sizes: $(icon_sizes "$wid" | tr '\n' ' ')"
 class=$(xprop -id "$wid" WM_CLASS)
 [ "$class" = 'WM_CLASS(STRING) = "tilewalk", "tilewalk"' ] || fail "the window's class: $class"
 desktop=$(dirname "${BASH_SOURCE[0]}")/../../dist/tilewalk.desktop.in
