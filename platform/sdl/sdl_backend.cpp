@@ -128,10 +128,19 @@ auto X11PresenterOf(SDL_Window* W, TOpen Open)
 // The window's XShm presenter (x11/xshm_present.h), or null when the window is
 // not an X11 one or XShm cannot be used there. Direct: the Surface is to live
 // in its shared image.
-TShmWindowPtr ShmWindowOf(SDL_Window* W, bool Direct) {
-  return X11PresenterOf(W, [Direct](Display* D, Window T, int Width, int Height, std::string& Why) {
-    return OpenShmWindow(D, T, Width, Height, Direct, Why);
+TShmWindowPtr ShmWindowOf(SDL_Window* W, bool Direct, TShmSegmentPtr Early) {
+  return X11PresenterOf(W, [&](Display* D, Window T, int Width, int Height, std::string& Why) {
+    return OpenShmWindow(D, T, Width, Height, Direct, std::move(Early), Why);
   });
+}
+
+// The segment for a window of Place on SDL's X11 driver whose pixels are to
+// live in its shared image (x11/xshm_present.h), made before the window.
+TShmSegmentPtr EarlyShmSegment(const TRect& Place) {
+  const char* Driver = SDL_GetCurrentVideoDriver();
+  if (!Driver || std::strcmp(Driver, "x11") != 0)
+    return nullptr;
+  return PrepareShmSegment(Place.Width(), Place.Height());
 }
 
 // The window's XPutImage presenter (x11/xput_present.h), or null when the window
@@ -156,7 +165,12 @@ void NameForDisplayLost(const std::string&) {}
 void ForgetWindow(SDL_Window*) {}
 struct TShmWindow {};
 using TShmWindowPtr = std::unique_ptr<TShmWindow>;
-TShmWindowPtr ShmWindowOf(SDL_Window*, bool) {
+struct TShmSegment {};
+using TShmSegmentPtr = std::unique_ptr<TShmSegment>;
+TShmSegmentPtr EarlyShmSegment(const TRect&) {
+  return nullptr;
+}
+TShmWindowPtr ShmWindowOf(SDL_Window*, bool, TShmSegmentPtr) {
   return nullptr;
 }
 std::shared_ptr<TPixelMemory> ShmSurfaceMemory(const TShmWindow&) {
@@ -562,6 +576,9 @@ bool TSdlBackend::OpenWindow(TForm& Form, std::string& Why) {
   Uint32 Flags = SDL_WINDOW_HIDDEN | (Form.BorderStyle == bsNone ? SDL_WINDOW_BORDERLESS : 0);
   TRect Place;
   Scale = WindowScale(Options, Form, Place);
+  // At its own size the window's pixels are the Surface's: the Surface lives
+  // in the shared image, and a view advance is put from it with no copy.
+  TShmSegmentPtr Early = Scale == 1 ? EarlyShmSegment(Place) : nullptr;
   Window = SDL_CreateWindow(Form.Caption.c_str(), Place.Left, Place.Top, Place.Width(),
                             Place.Height(), Flags);
   if (!Window) {
@@ -571,9 +588,7 @@ bool TSdlBackend::OpenWindow(TForm& Form, std::string& Why) {
   Shown = &Form;
   SdlDisplay = DisplayOf(Window);
   LastPump = NowUs();
-  // At its own size the window's pixels are the Surface's: the Surface lives
-  // in the shared image, and a view advance is put from it with no copy.
-  Shm = ShmWindowOf(Window, Scale == 1);
+  Shm = ShmWindowOf(Window, Scale == 1, std::move(Early));
   if (Shm)
     Form.Surface.UseMemory(ShmSurfaceMemory(*Shm));
   else

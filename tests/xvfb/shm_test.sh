@@ -4,7 +4,9 @@
 # 16-bit screen, through XShm and with TILEWALK_NO_XSHM=1, every System V
 # segment the game's process made is mode 0600, from its first frame to its
 # last, presses between them. The 24-bit XShm run must show the game's own
-# segment, so that the check is seen to see segments at all.
+# segment, so that the check is seen to see segments at all, and no run more
+# than it uses (a segment made before the window, for a screen XShm then
+# cannot serve, is gone with it).
 #
 #   shm_test.sh TILEWALK XPROBE
 set -euo pipefail
@@ -40,8 +42,8 @@ expect_private() {
   echo "$count"
 }
 
-# WHAT | SCREEN | TILEWALK_NO_XSHM | segments at least
-while IFS='|' read -r what screen no_xshm least; do
+# WHAT | SCREEN | TILEWALK_NO_XSHM | segments at least | at most
+while IFS='|' read -r what screen no_xshm least most; do
   [ -n "$what" ] || continue
   start_xvfb "$work" "$screen" || fail "$what: no X server"
   (cd "$(dirname "$TILEWALK")" && exec timeout 120 env TILEWALK_NO_XSHM="$no_xshm" "$TILEWALK" \
@@ -61,13 +63,14 @@ while IFS='|' read -r what screen no_xshm least; do
     [ "$n" -gt "$seen" ] && seen=$n
   done
   [ "$seen" -ge "$least" ] || fail "$what: $seen segments of the game seen, expected $least or more"
+  [ "$seen" -le "$most" ] || fail "$what: $seen segments of the game seen, expected $most at most"
   kill -TERM "$child"
   wait_exit "$what"
   stop_xvfb
 done <<ROWS
-24-bit screen, XShm|1280x800x24||1
-24-bit screen, TILEWALK_NO_XSHM=1|1280x800x24|1|0
-16-bit screen|1280x800x16||0
-16-bit screen, TILEWALK_NO_XSHM=1|1280x800x16|1|0
+24-bit screen, XShm|1280x800x24||1|1
+24-bit screen, TILEWALK_NO_XSHM=1|1280x800x24|1|0|0
+16-bit screen|1280x800x16||0|0
+16-bit screen, TILEWALK_NO_XSHM=1|1280x800x16|1|0|0
 ROWS
 echo "ok"

@@ -13,6 +13,8 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <utility>
 
 // Last: Xlib's internal header (for _XSend) defines min and max as macros.
 #include <X11/Xlibint.h>
@@ -221,8 +223,40 @@ TShmWindow::~TShmWindow() {
   }
 }
 
+TShmSegment::~TShmSegment() {
+  if (Pages.joinable())
+    Pages.join();
+  if (At)
+    shmdt(At);
+  if (Id >= 0)
+    shmctl(Id, IPC_RMID, nullptr);
+}
+
+TShmSegmentPtr PrepareShmSegment(int Width, int Height) {
+  if (Refused() || Width <= 0 || Height <= 0)
+    return nullptr;
+  auto S = std::make_unique<TShmSegment>();
+  S->Bytes = std::size_t(Width) * std::size_t(Height) * 4;
+  S->Id = shmget(IPC_PRIVATE, S->Bytes, IPC_CREAT | 0600);
+  if (S->Id < 0)
+    return nullptr;
+  void* At = shmat(S->Id, nullptr, 0);
+  if (At == reinterpret_cast<void*>(-1))
+    return nullptr; // removed by S
+  S->At = At;
+  const auto Ask = [P = static_cast<std::uint32_t*>(At), N = S->Bytes / 4] {
+    PrefaultPixels(P, N); // the first paint writes all of the Surface
+  };
+  try {
+    S->Pages = std::thread(Ask);
+  } catch (const std::system_error&) {
+    Ask(); // no thread to be had: asked for here, as without a segment made early
+  }
+  return S;
+}
+
 TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height, bool Direct,
-                            std::string& Why) {
+                            TShmSegmentPtr Early, std::string& Why) {
   if (Refused())
     return Fail(Why, "TILEWALK_NO_XSHM is set");
   const char* Name = DisplayString(Owner);
@@ -260,17 +294,25 @@ TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height
       W->Image->bytes_per_line < Width * 4 || (Direct && W->Image->bytes_per_line != Width * 4))
     return Fail(Why, "the X server's image is not 32-bit XRGB");
   const std::size_t Bytes = std::size_t(W->Image->bytes_per_line) * std::size_t(W->Image->height);
-  W->Segment.shmid = shmget(IPC_PRIVATE, Bytes, IPC_CREAT | 0600);
-  if (W->Segment.shmid < 0)
-    return Fail(Why, "no shared memory segment (shmget)");
-  void* At = shmat(W->Segment.shmid, nullptr, 0);
-  if (At == reinterpret_cast<void*>(-1)) {
-    shmctl(W->Segment.shmid, IPC_RMID, nullptr);
-    return Fail(Why, "cannot map the shared memory segment (shmat)");
+  void* At = nullptr;
+  if (Direct && Early && Early->Bytes == Bytes) {
+    if (Early->Pages.joinable())
+      Early->Pages.join();
+    W->Segment.shmid = std::exchange(Early->Id, -1);
+    At = std::exchange(Early->At, nullptr);
+  } else {
+    W->Segment.shmid = shmget(IPC_PRIVATE, Bytes, IPC_CREAT | 0600);
+    if (W->Segment.shmid < 0)
+      return Fail(Why, "no shared memory segment (shmget)");
+    At = shmat(W->Segment.shmid, nullptr, 0);
+    if (At == reinterpret_cast<void*>(-1)) {
+      shmctl(W->Segment.shmid, IPC_RMID, nullptr);
+      return Fail(Why, "cannot map the shared memory segment (shmat)");
+    }
+    if (Direct) // the first paint writes all of the Surface
+      PrefaultPixels(static_cast<std::uint32_t*>(At), Bytes / 4);
   }
   W->Memory = std::make_shared<TShmMemory>(At, Bytes / 4);
-  if (Direct) // the first paint writes all of the Surface
-    PrefaultPixels(W->Memory->Data, W->Memory->Capacity);
   W->Memory->Reader = W.get();
   W->Segment.shmaddr = W->Image->data = static_cast<char*>(At);
   W->Segment.readOnly = False;

@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 // How many copies of the window the shared image holds when the pixels
 // presented do not live in it.
@@ -95,12 +96,32 @@ struct TShmWindow {
 };
 using TShmWindowPtr = std::unique_ptr<TShmWindow>;
 
+// A shared memory segment for a window's image, made before the window: the
+// system gives its pages on a thread of their own while SDL makes the window
+// (1.9 MB of pages took 1 ms of the start here, about as long as the window).
+struct TShmSegment {
+  int Id = -1;        // removed when the segment is left untaken
+  void* At = nullptr; // mapped here
+  std::size_t Bytes = 0;
+  std::thread Pages; // asking for the pages (PrefaultPixels)
+  TShmSegment() = default;
+  TShmSegment(const TShmSegment&) = delete;
+  TShmSegment& operator=(const TShmSegment&) = delete;
+  ~TShmSegment();
+};
+using TShmSegmentPtr = std::unique_ptr<TShmSegment>;
+
+// The segment for a window of Width x Height whose pixels are to live in its
+// shared image (Direct), or null when XShm is refused or no segment can be
+// made (OpenShmWindow then makes its own).
+TShmSegmentPtr PrepareShmSegment(int Width, int Height);
 // A presenter for the window Target of SDL's connection Owner, Width x Height
 // pixels; null when XShm cannot be used, with Why saying why. The X server
 // errors of the set-up are caught, never fatal. Direct: the pixels presented
-// are to live in the shared image (ShmSurfaceMemory).
+// are to live in the shared image (ShmSurfaceMemory), in Early's segment when
+// it is of their size.
 TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height, bool Direct,
-                            std::string& Why);
+                            TShmSegmentPtr Early, std::string& Why);
 // The memory the pixels presented may live in (TBitmap::UseMemory), Width x
 // Height of them as the window; null unless W was opened Direct.
 std::shared_ptr<TPixelMemory> ShmSurfaceMemory(const TShmWindow& W);
