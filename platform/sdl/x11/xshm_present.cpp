@@ -233,7 +233,9 @@ TShmSegment::~TShmSegment() {
 }
 
 TShmSegmentPtr PrepareShmSegment(int Width, int Height) {
-  if (Refused() || Width <= 0 || Height <= 0)
+  // SDL opens the display DISPLAY names; another machine's would not reach
+  // the segment (OpenShmWindow asks its connection itself).
+  if (Refused() || !LocalDisplay(std::getenv("DISPLAY")) || Width <= 0 || Height <= 0)
     return nullptr;
   auto S = std::make_unique<TShmSegment>();
   S->Bytes = std::size_t(Width) * std::size_t(Height) * 4;
