@@ -110,6 +110,21 @@ Display* DisplayOf(SDL_Window* W) {
   return Info.info.x11.display;
 }
 
+// Takes every expose of window W the X server has sent so far off SDL's
+// connection before SDL reads them (a round trip: what the server sent
+// before its answer).
+void DropExposesSoFar(SDL_Window* W) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(W, &Info) || Info.subsystem != SDL_SYSWM_X11)
+    return;
+  Display* D = Info.info.x11.display;
+  XSync(D, False);
+  XEvent E;
+  while (XCheckTypedWindowEvent(D, Info.info.x11.window, Expose, &E)) {
+  }
+}
+
 // What Open (OpenShmWindow, OpenPutWindow) makes of the window, or null when
 // the window is not an X11 one.
 template <class TOpen>
@@ -173,6 +188,7 @@ TShmSegmentPtr EarlyShmSegment(const TRect&) {
 TShmWindowPtr ShmWindowOf(SDL_Window*, bool, TShmSegmentPtr) {
   return nullptr;
 }
+void DropExposesSoFar(SDL_Window*) {}
 std::shared_ptr<TPixelMemory> ShmSurfaceMemory(const TShmWindow&) {
   return nullptr;
 }
@@ -319,7 +335,8 @@ private:
   std::string InitError;
   SDL_Window* Window = nullptr;
   TForm* Shown = nullptr;
-  bool IconDue = false; // given after the window's first present
+  bool IconDue = false;      // given after the window's first present
+  bool FirstPassDue = false; // the window's first pass has not waited yet
   std::uint64_t Origin = 0;
   // What the window shows of the Surface, through the presenter or window
   // surface PresentedTo (null before the first present).
@@ -424,6 +441,17 @@ TWindowEvent TSdlBackend::Translate(const SDL_Event& E) {
 // until something comes; SDL's pump runs only then, or when it has not run
 // for PumpAtLeastUs. Whether the loop should look at SDL's queue.
 bool TSdlBackend::WaitOnX(std::int64_t Now, std::int64_t Until) {
+  // The pass after the window is shown paints at once. SDL's first pump
+  // answers the window's map and focus with round trips of its own (0.5 ms
+  // of the start here); it waits for the pass after the paint, so that the
+  // first frame is on the screen sooner. The exposes the map made are older
+  // than that paint's present, which shows the whole window: they are taken
+  // away, or each would paint the window again. Once only: a wait of none
+  // that never pumped would leave the window's events unread.
+  if (std::exchange(FirstPassDue, false) && Until <= Now) {
+    DropExposesSoFar(Window);
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
   // Events already read (by Xlib, or queued by another thread) need no wait.
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
       XEventsQueued(SdlDisplay, QueuedAlready) > 0) {
@@ -597,6 +625,7 @@ bool TSdlBackend::OpenWindow(TForm& Form, std::string& Why) {
     SDL_GetWindowSurface(Window);
   NameWindow(Window, Options);
   IconDue = true;
+  FirstPassDue = true;
   SDL_ShowWindow(Window);
   SignalsStopLoop();
   return true;
