@@ -26,6 +26,18 @@ wine_prefix "$(dirname "$program")/../wine-unit" || { echo "FAIL: no Wine prefix
 cd "$work"
 status=0
 timeout 540 wine "$program" --gtest_color=no >"$work/out" 2>&1 || status=$?
+# Wine's cmd.exe now and then fails to start a program that it starts at
+# other times in the same run, saying it cannot recognize the command (seen
+# once on a loaded two-core machine, for one command of replay_driver_test
+# that ran in every other case and run). That is Wine's, not the program's:
+# such a run is run once more, and only its second result counts.
+wine_hiccup="as an internal or external command, or batch script"
+if [ "$status" -ne 0 ] && grep -qF "$wine_hiccup" "$work/out"; then
+  cat "$work/out"
+  echo "$(basename "$program"): Wine's cmd.exe could not start a command; run again"
+  status=0
+  timeout 540 wine "$program" --gtest_color=no >"$work/out" 2>&1 || status=$?
+fi
 cat "$work/out"
 if [ "$status" -ne 0 ]; then
   echo "FAIL: $(basename "$program") under Wine ended with status $status" >&2
