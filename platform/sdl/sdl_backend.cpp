@@ -94,34 +94,39 @@ void NameForDisplayLost(const std::string& Title) {
   LostTitle = Title;
 }
 
-void ForgetWindow(SDL_Window* W) {
-  SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  if (SDL_GetWindowWMInfo(W, &Info) && Info.subsystem == SDL_SYSWM_X11)
-    GoneWindow = Info.info.x11.window;
-}
-
-// SDL's X connection of an X11 window, or null.
-Display* DisplayOf(SDL_Window* W) {
+// SDL's X connection of an X11 window, and in Id the window's own; null
+// when W is not an X11 window.
+Display* DisplayOf(SDL_Window* W, Window& Id) {
   SDL_SysWMinfo Info;
   SDL_VERSION(&Info.version);
   if (!SDL_GetWindowWMInfo(W, &Info) || Info.subsystem != SDL_SYSWM_X11)
     return nullptr;
+  Id = Info.info.x11.window;
   return Info.info.x11.display;
+}
+
+Display* DisplayOf(SDL_Window* W) {
+  Window Id = 0;
+  return DisplayOf(W, Id);
+}
+
+void ForgetWindow(SDL_Window* W) {
+  Window Id = 0;
+  if (DisplayOf(W, Id))
+    GoneWindow = Id;
 }
 
 // Takes every expose of window W the X server has sent so far off SDL's
 // connection before SDL reads them (a round trip: what the server sent
 // before its answer).
 void DropExposesSoFar(SDL_Window* W) {
-  SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  if (!SDL_GetWindowWMInfo(W, &Info) || Info.subsystem != SDL_SYSWM_X11)
+  Window Id = 0;
+  Display* D = DisplayOf(W, Id);
+  if (!D)
     return;
-  Display* D = Info.info.x11.display;
   XSync(D, False);
   XEvent E;
-  while (XCheckTypedWindowEvent(D, Info.info.x11.window, Expose, &E)) {
+  while (XCheckTypedWindowEvent(D, Id, Expose, &E)) {
   }
 }
 

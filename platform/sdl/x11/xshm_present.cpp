@@ -192,6 +192,38 @@ void LeaveOutShown(TShmWindow& W, TDamage& Put, const std::uint32_t* Pixels, int
   }
 }
 
+// A segment of Bytes mapped here (mode 0600), or null with Why saying why.
+// Pages: its pages are asked for at once (PrefaultPixels), on a thread of
+// their own when OnThread.
+TShmSegmentPtr MakeSegment(std::size_t Bytes, bool Pages, bool OnThread, std::string& Why) {
+  auto S = std::make_unique<TShmSegment>();
+  S->Bytes = Bytes;
+  S->Id = shmget(IPC_PRIVATE, Bytes, IPC_CREAT | 0600);
+  if (S->Id < 0) {
+    Why = "no shared memory segment (shmget)";
+    return nullptr;
+  }
+  void* At = shmat(S->Id, nullptr, 0);
+  if (At == reinterpret_cast<void*>(-1)) {
+    Why = "cannot map the shared memory segment (shmat)";
+    return nullptr; // removed by S
+  }
+  S->At = At;
+  if (!Pages)
+    return S;
+  const auto Ask = [P = static_cast<std::uint32_t*>(At), N = Bytes / 4] { PrefaultPixels(P, N); };
+  if (!OnThread) {
+    Ask();
+    return S;
+  }
+  try {
+    S->Pages = std::thread(Ask);
+  } catch (const std::system_error&) {
+    Ask(); // no thread to be had: asked for here
+  }
+  return S;
+}
+
 } // namespace
 
 TShmMemory::~TShmMemory() {
@@ -237,24 +269,8 @@ TShmSegmentPtr PrepareShmSegment(int Width, int Height) {
   // the segment (OpenShmWindow asks its connection itself).
   if (Refused() || !LocalDisplay(std::getenv("DISPLAY")) || Width <= 0 || Height <= 0)
     return nullptr;
-  auto S = std::make_unique<TShmSegment>();
-  S->Bytes = std::size_t(Width) * std::size_t(Height) * 4;
-  S->Id = shmget(IPC_PRIVATE, S->Bytes, IPC_CREAT | 0600);
-  if (S->Id < 0)
-    return nullptr;
-  void* At = shmat(S->Id, nullptr, 0);
-  if (At == reinterpret_cast<void*>(-1))
-    return nullptr; // removed by S
-  S->At = At;
-  const auto Ask = [P = static_cast<std::uint32_t*>(At), N = S->Bytes / 4] {
-    PrefaultPixels(P, N); // the first paint writes all of the Surface
-  };
-  try {
-    S->Pages = std::thread(Ask);
-  } catch (const std::system_error&) {
-    Ask(); // no thread to be had: asked for here, as without a segment made early
-  }
-  return S;
+  std::string Why; // the window makes its own segment, and says why not
+  return MakeSegment(std::size_t(Width) * std::size_t(Height) * 4, true, true, Why);
 }
 
 TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height, bool Direct,
@@ -296,24 +312,16 @@ TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height
       W->Image->bytes_per_line < Width * 4 || (Direct && W->Image->bytes_per_line != Width * 4))
     return Fail(Why, "the X server's image is not 32-bit XRGB");
   const std::size_t Bytes = std::size_t(W->Image->bytes_per_line) * std::size_t(W->Image->height);
-  void* At = nullptr;
-  if (Direct && Early && Early->Bytes == Bytes) {
-    if (Early->Pages.joinable())
-      Early->Pages.join();
-    W->Segment.shmid = std::exchange(Early->Id, -1);
-    At = std::exchange(Early->At, nullptr);
-  } else {
-    W->Segment.shmid = shmget(IPC_PRIVATE, Bytes, IPC_CREAT | 0600);
-    if (W->Segment.shmid < 0)
-      return Fail(Why, "no shared memory segment (shmget)");
-    At = shmat(W->Segment.shmid, nullptr, 0);
-    if (At == reinterpret_cast<void*>(-1)) {
-      shmctl(W->Segment.shmid, IPC_RMID, nullptr);
-      return Fail(Why, "cannot map the shared memory segment (shmat)");
-    }
-    if (Direct) // the first paint writes all of the Surface
-      PrefaultPixels(static_cast<std::uint32_t*>(At), Bytes / 4);
-  }
+  // Direct: the first paint writes all of the Surface, so its pages are
+  // asked for at once.
+  if (!Direct || !Early || Early->Bytes != Bytes)
+    Early = MakeSegment(Bytes, Direct, false, Why);
+  if (!Early)
+    return nullptr;
+  if (Early->Pages.joinable())
+    Early->Pages.join();
+  W->Segment.shmid = std::exchange(Early->Id, -1);
+  void* At = std::exchange(Early->At, nullptr);
   W->Memory = std::make_shared<TShmMemory>(At, Bytes / 4);
   W->Memory->Reader = W.get();
   W->Segment.shmaddr = W->Image->data = static_cast<char*>(At);
