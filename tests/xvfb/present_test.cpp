@@ -17,8 +17,12 @@
 #include "tests/test_files.h"
 #include "tests/xvfb/screen_check.h"
 
+// After the headers above: Xlib's macros (Status) would take their names.
+#include "platform/sdl/x11/xshm_present.h"
+
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
+#include <sys/shm.h>
 
 #include <cstdlib>
 #include <memory>
@@ -97,6 +101,17 @@ TEST_P(PresentTest, TheScreenShowsTheWindowAfterEveryEvent) {
   EXPECT_GT(Map.ViewCol, 0) << "the walk never left the first screen";
   Sdl->CloseWindow();
   XCloseDisplay(D);
+}
+
+// The segment made before the window goes with the game however it ends,
+// killed before the X server has attached it too: it is marked for removal
+// from the first (the present above attaches one so marked).
+TEST(ShmSegment, IsMarkedForRemovalFromTheFirst) {
+  const TShmSegmentPtr Segment = PrepareShmSegment(800, 600);
+  ASSERT_TRUE(Segment) << "no segment for a local display";
+  shmid_ds Info{};
+  ASSERT_EQ(shmctl(Segment->Id, IPC_STAT, &Info), 0);
+  EXPECT_NE(Info.shm_perm.mode & SHM_DEST, 0u);
 }
 
 } // namespace

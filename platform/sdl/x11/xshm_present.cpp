@@ -209,6 +209,10 @@ TShmSegmentPtr MakeSegment(std::size_t Bytes, bool Pages, bool OnThread, std::st
     return nullptr; // removed by S
   }
   S->At = At;
+  // Marked for removal at once, so that it goes with its last user however
+  // the game ends, killed before the server has attached it too: Linux
+  // lets a segment so marked be attached while it lives.
+  shmctl(S->Id, IPC_RMID, nullptr);
   if (!Pages)
     return S;
   const auto Ask = [P = static_cast<std::uint32_t*>(At), N = Bytes / 4] { PrefaultPixels(P, N); };
@@ -328,8 +332,6 @@ TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height
   W->Segment.readOnly = False;
   XShmAttach(W->D, &W->Segment);
   const bool Attached = Errors.Succeeded();
-  // Gone with its last user: nothing is left behind, however the game ends.
-  shmctl(W->Segment.shmid, IPC_RMID, nullptr);
   if (!Attached) // a server that cannot reach our memory (another machine's)
     return Fail(Why, "the X server cannot attach the shared memory (XShmAttach)");
   W->Attached = true;

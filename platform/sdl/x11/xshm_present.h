@@ -100,7 +100,7 @@ using TShmWindowPtr = std::unique_ptr<TShmWindow>;
 // system gives its pages on a thread of their own while SDL makes the window
 // (1.9 MB of pages took 1 ms of the start here, about as long as the window).
 struct TShmSegment {
-  int Id = -1;        // removed when the segment is left untaken
+  int Id = -1;        // marked for removal once mapped: goes with its last user
   void* At = nullptr; // mapped here
   std::size_t Bytes = 0;
   std::thread Pages; // asking for the pages (PrefaultPixels)
