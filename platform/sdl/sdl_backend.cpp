@@ -148,10 +148,19 @@ auto X11PresenterOf(SDL_Window* W, TOpen Open)
 // The window's XShm presenter (x11/xshm_present.h), or null when the window is
 // not an X11 one or XShm cannot be used there. Direct: the Surface is to live
 // in its shared image.
-TShmWindowPtr ShmWindowOf(SDL_Window* W, bool Direct, TShmSegmentPtr Early) {
+TShmWindowPtr ShmWindowOf(SDL_Window* W, bool Direct, TShmSegmentPtr Early, TShmLinkPtr Link) {
   return X11PresenterOf(W, [&](Display* D, Window T, int Width, int Height, std::string& Why) {
-    return OpenShmWindow(D, T, Width, Height, Direct, std::move(Early), Why);
+    return OpenShmWindow(D, T, Width, Height, Direct, std::move(Early), std::move(Link), Why);
   });
+}
+
+// Our own connection to the display of SDL's X11 driver (x11/xshm_present.h),
+// opened while the game starts up; SDL opened the one DISPLAY names.
+TShmLinkPtr EarlyShmLink() {
+  const char* Driver = SDL_GetCurrentVideoDriver();
+  if (!Driver || std::strcmp(Driver, "x11") != 0)
+    return nullptr;
+  return PrepareShmLink(SDL_getenv("DISPLAY"));
 }
 
 // The segment for a window of Place on SDL's X11 driver whose pixels are to
@@ -190,7 +199,12 @@ using TShmSegmentPtr = std::unique_ptr<TShmSegment>;
 TShmSegmentPtr EarlyShmSegment(const TRect&) {
   return nullptr;
 }
-TShmWindowPtr ShmWindowOf(SDL_Window*, bool, TShmSegmentPtr) {
+struct TShmLink {};
+using TShmLinkPtr = std::unique_ptr<TShmLink>;
+TShmWindowPtr ShmWindowOf(SDL_Window*, bool, TShmSegmentPtr, TShmLinkPtr) {
+  return nullptr;
+}
+TShmLinkPtr EarlyShmLink() {
   return nullptr;
 }
 void DropExposesSoFar(SDL_Window*) {}
@@ -299,7 +313,8 @@ public:
     else if (InitError = InvisibleDriver(); !InitError.empty()) {
       SDL_Quit();
       Started = false;
-    }
+    } else
+      Link = EarlyShmLink();
     Origin = SDL_GetPerformanceCounter();
   }
   ~TSdlBackend() override {
@@ -348,6 +363,7 @@ private:
   TShownDamage OnScreen;
   const void* PresentedTo = nullptr;
   SDL_Surface* Source = nullptr; // over the Surface's pixels
+  TShmLinkPtr Link;              // the XShm presenter's connection, opening
   TShmWindowPtr Shm;             // the XShm presenter, if any
   TPutWindowPtr Put;             // else the XPutImage one; neither: SDL's window surface
   int Scale = 1;                 // every Surface pixel a Scale x Scale square of the window
@@ -621,7 +637,7 @@ bool TSdlBackend::OpenWindow(TForm& Form, std::string& Why) {
   Shown = &Form;
   SdlDisplay = DisplayOf(Window);
   LastPump = NowUs();
-  Shm = ShmWindowOf(Window, Scale == 1, std::move(Early));
+  Shm = ShmWindowOf(Window, Scale == 1, std::move(Early), std::move(Link));
   if (Shm)
     Form.Surface.UseMemory(ShmSurfaceMemory(*Shm));
   else

@@ -192,6 +192,31 @@ void LeaveOutShown(TShmWindow& W, TDamage& Put, const std::uint32_t* Pixels, int
   }
 }
 
+// Whether D's server has MIT-SHM. The extension is asked for first:
+// XShmQueryVersion on a server without it writes Xlib's "extension "MIT-SHM"
+// missing" line on standard error.
+bool HasShm(Display* D) {
+  int Major = 0, Minor = 0;
+  Bool Pixmaps = False;
+  return XShmQueryExtension(D) && XShmQueryVersion(D, &Major, &Minor, &Pixmaps);
+}
+
+// Our own connection to the display Name, and whether its server has
+// MIT-SHM: Link's when it opened that display, else opened here.
+Display* OwnConnection(TShmLinkPtr Link, const char* Name, bool& Shm) {
+  if (Link) {
+    if (Link->Opening.joinable())
+      Link->Opening.join();
+    if (Link->D && Link->Name == Name) {
+      Shm = Link->Shm;
+      return std::exchange(Link->D, nullptr);
+    }
+  }
+  Display* D = XOpenDisplay(Name);
+  Shm = D && HasShm(D);
+  return D;
+}
+
 // A segment of Bytes mapped here (mode 0600), or null with Why saying why.
 // Pages: its pages are asked for at once (PrefaultPixels), on a thread of
 // their own when OnThread.
@@ -268,6 +293,31 @@ TShmSegment::~TShmSegment() {
     shmctl(Id, IPC_RMID, nullptr);
 }
 
+TShmLink::~TShmLink() {
+  if (Opening.joinable())
+    Opening.join();
+  if (D)
+    XCloseDisplay(D);
+}
+
+TShmLinkPtr PrepareShmLink(const char* Name) {
+  // Xlib (1.8 on) makes itself safe for threads as it loads; without that,
+  // a second thread's requests could take its shared tables from SDL's.
+  if (Refused() || !LocalDisplay(Name) || !_Xglobal_lock)
+    return nullptr;
+  auto L = std::make_unique<TShmLink>();
+  L->Name = Name;
+  try {
+    L->Opening = std::thread([Link = L.get()] {
+      Link->D = XOpenDisplay(Link->Name.c_str());
+      Link->Shm = Link->D && HasShm(Link->D);
+    });
+  } catch (const std::system_error&) {
+    return nullptr; // opened with the window
+  }
+  return L;
+}
+
 TShmSegmentPtr PrepareShmSegment(int Width, int Height) {
   // SDL opens the display DISPLAY names; another machine's would not reach
   // the segment (OpenShmWindow asks its connection itself).
@@ -278,7 +328,7 @@ TShmSegmentPtr PrepareShmSegment(int Width, int Height) {
 }
 
 TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height, bool Direct,
-                            TShmSegmentPtr Early, std::string& Why) {
+                            TShmSegmentPtr Early, TShmLinkPtr Link, std::string& Why) {
   if (Refused())
     return Fail(Why, "TILEWALK_NO_XSHM is set");
   const char* Name = DisplayString(Owner);
@@ -288,14 +338,11 @@ TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height
     return Fail(Why, "the window is empty");
   auto W = std::make_unique<TShmWindow>();
   W->Target = Target;
-  W->D = XOpenDisplay(Name);
+  bool Shm = false;
+  W->D = OwnConnection(std::move(Link), Name, Shm);
   if (!W->D)
     return Fail(Why, "cannot open a second connection to the display");
-  // Asked first: XShmQueryVersion on a server without the extension writes
-  // Xlib's "extension "MIT-SHM" missing" line on standard error.
-  int Major = 0, Minor = 0;
-  Bool Pixmaps = False;
-  if (!XShmQueryExtension(W->D) || !XShmQueryVersion(W->D, &Major, &Minor, &Pixmaps))
+  if (!Shm)
     return Fail(Why, "the X server has no MIT-SHM");
   TSetupErrors Errors(W->D);
   // The window was made on SDL's connection: it must have reached the server

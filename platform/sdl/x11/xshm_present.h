@@ -111,6 +111,24 @@ struct TShmSegment {
 };
 using TShmSegmentPtr = std::unique_ptr<TShmSegment>;
 
+// A connection of our own to SDL's display, opened on a thread of its own
+// while the game starts up: opening it and asking the server for MIT-SHM
+// took 0.5 to 0.8 ms of the start here, in the window's way.
+struct TShmLink {
+  std::string Name;     // the display it opens
+  Display* D = nullptr; // once Opening is joined; null when it could not be opened
+  bool Shm = false;     // its server has MIT-SHM
+  std::thread Opening;
+  TShmLink() = default;
+  TShmLink(const TShmLink&) = delete;
+  TShmLink& operator=(const TShmLink&) = delete;
+  ~TShmLink();
+};
+using TShmLinkPtr = std::unique_ptr<TShmLink>;
+
+// A connection to the display Name being opened for OpenShmWindow, or null
+// when XShm is refused, Name is not local, or Xlib is not safe for threads.
+TShmLinkPtr PrepareShmLink(const char* Name);
 // The segment for a window of Width x Height whose pixels are to live in its
 // shared image (Direct), or null when XShm is refused or no segment can be
 // made (OpenShmWindow then makes its own).
@@ -119,9 +137,9 @@ TShmSegmentPtr PrepareShmSegment(int Width, int Height);
 // pixels; null when XShm cannot be used, with Why saying why. The X server
 // errors of the set-up are caught, never fatal. Direct: the pixels presented
 // are to live in the shared image (ShmSurfaceMemory), in Early's segment when
-// it is of their size.
+// it is of their size. The connection is Link's when it is to Owner's display.
 TShmWindowPtr OpenShmWindow(Display* Owner, Window Target, int Width, int Height, bool Direct,
-                            TShmSegmentPtr Early, std::string& Why);
+                            TShmSegmentPtr Early, TShmLinkPtr Link, std::string& Why);
 // The memory the pixels presented may live in (TBitmap::UseMemory), Width x
 // Height of them as the window; null unless W was opened Direct.
 std::shared_ptr<TPixelMemory> ShmSurfaceMemory(const TShmWindow& W);
