@@ -18,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -464,6 +465,27 @@ TEST(BmpDecode, EachDepthAndHeaderGivesThePicture) {
     EXPECT_EQ(D.Width, 4);
     EXPECT_EQ(D.Height, 2);
     EXPECT_EQ(Show(D.Pixels), Show(C.Expected));
+  }
+}
+
+// 24-bit rows are read two pixels a load: a row of every width up to 7, its
+// last pixel ending the file (no padding after it), is read pixel for pixel
+// and not a byte past the file (held in memory of exactly its size).
+TEST(BmpDecode, TwentyFourBitRowsOfEveryWidthEndingTheFile) {
+  for (int W = 1; W <= 7; ++W) {
+    SCOPED_TRACE("width " + std::to_string(W));
+    TBytes Row;
+    TPixels Want;
+    for (int X = 0; X < W; ++X) {
+      const TColor C = RGBColor(30 * X + 1, 30 * X + 2, 30 * X + 3);
+      Want.push_back(C);
+      Row.insert(Row.end(), {GetBValue(C), GetGValue(C), GetRValue(C)});
+    }
+    const TBytes File = MakeBmp({.Width = W, .Height = 1, .Bits = 24, .Pixels = Row});
+    const auto Exact = std::make_unique<std::uint8_t[]>(File.size());
+    std::memcpy(Exact.get(), File.data(), File.size());
+    const TDecodedBmp D = DecodeBmp(std::span<const std::uint8_t>(Exact.get(), File.size()));
+    EXPECT_EQ(Show(D.Pixels), Show(Want));
   }
 }
 
