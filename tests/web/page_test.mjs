@@ -573,7 +573,11 @@ for (const [Name, Damage, DamageData] of [
   // A level that cannot be had: the box says why, and the program does not
   // start. Each answer as a server might give it: none (404), an endless
   // one, a small gzip answer that unpacks to 64 MiB, none at all (after 15
-  // s), a damaged link.
+  // s), a damaged link. The endless one ends at 1 GiB, which a page reading
+  // to the end would take; one that stops at 16 MiB is sent 25 to 70 MiB
+  // before Chromium closes the connection (its network service reads on
+  // past the page's cancel: 67.5 MiB in 2 of 17 runs here), so the bound
+  // for it is 256 MiB.
   let Sent = 0;
   const Bomb = gzipSync(Buffer.alloc(64 << 20));
   const Hostile = await serve(Site, (Name, Bytes) => {
@@ -582,7 +586,7 @@ for (const [Name, Damage, DamageData] of [
         Res.writeHead(200, { 'Content-Type': 'application/octet-stream' });
         const Chunk = Buffer.alloc(64 << 10, 0x31);
         const more = () => {
-          while (!Res.destroyed && Sent < (256 << 20)) {
+          while (!Res.destroyed && Sent < (1 << 30)) {
             Sent += Chunk.length;
             if (!Res.write(Chunk)) return Res.once('drain', more);
           }
@@ -602,7 +606,7 @@ for (const [Name, Damage, DamageData] of [
   for (const [Name, Address, Want, Check] of [
     ['?level=URL answered 404 says so', '?level=levels/none.map', 'the level "levels/none.map" was not loaded: HTTP 404'],
     ['?level=URL with an endless answer is cut at 16 MiB', '?level=levels/endless.map', 'the level "levels/endless.map" was not loaded: too large',
-      () => (Sent < (64 << 20) ? '' : `${Sent} bytes were sent before the page stopped reading`)],
+      () => (Sent < (256 << 20) ? '' : `${Sent} bytes were sent before the page stopped reading`)],
     ['?level=URL with a gzip answer unpacking to 64 MiB is cut at 16 MiB', '?level=levels/bomb.map', 'the level "levels/bomb.map" was not loaded: too large'],
     ['?level=URL that never answers gives up after 15 s', '?level=levels/silent.map', 'the level "levels/silent.map" was not loaded: timed out'],
     ['a #level= link whose code is damaged says so', '#level=AAAA_-_-', 'the level in the link was not loaded: its code is damaged'],
