@@ -113,7 +113,7 @@ using TShmSegmentPtr = std::unique_ptr<TShmSegment>;
 
 // A connection of our own to SDL's display, opened on a thread of its own
 // while the game starts up: opening it and asking the server for MIT-SHM
-// took 0.5 to 0.8 ms of the start here, in the window's way.
+// took 0.45 to 0.8 ms of the start here, in the window's way.
 struct TShmLink {
   std::string Name;     // the display it opens
   Display* D = nullptr; // once Opening is joined; null when it could not be opened
