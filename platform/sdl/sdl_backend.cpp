@@ -154,22 +154,22 @@ TShmWindowPtr ShmWindowOf(SDL_Window* W, bool Direct, TShmSegmentPtr Early, TShm
   });
 }
 
+// Whether SDL runs its X11 driver, whose windows the XShm presenter serves.
+bool OnX11Driver() {
+  const char* Driver = SDL_GetCurrentVideoDriver();
+  return Driver && std::strcmp(Driver, "x11") == 0;
+}
+
 // Our own connection to the display of SDL's X11 driver (x11/xshm_present.h),
 // opened while the game starts up; SDL opened the one DISPLAY names.
 TShmLinkPtr EarlyShmLink() {
-  const char* Driver = SDL_GetCurrentVideoDriver();
-  if (!Driver || std::strcmp(Driver, "x11") != 0)
-    return nullptr;
-  return PrepareShmLink(SDL_getenv("DISPLAY"));
+  return OnX11Driver() ? PrepareShmLink(SDL_getenv("DISPLAY")) : nullptr;
 }
 
 // The segment for a window of Place on SDL's X11 driver whose pixels are to
 // live in its shared image (x11/xshm_present.h), made before the window.
 TShmSegmentPtr EarlyShmSegment(const TRect& Place) {
-  const char* Driver = SDL_GetCurrentVideoDriver();
-  if (!Driver || std::strcmp(Driver, "x11") != 0)
-    return nullptr;
-  return PrepareShmSegment(Place.Width(), Place.Height());
+  return OnX11Driver() ? PrepareShmSegment(Place.Width(), Place.Height()) : nullptr;
 }
 
 // The window's XPutImage presenter (x11/xput_present.h), or null when the window
