@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include "platform/sdl/x11/compose_table.h"
 #include "platform/sdl/x11/xput_present.h"
 #include "platform/sdl/x11/xshm_present.h"
 #endif
@@ -266,6 +267,15 @@ void SkipUnreachableWayland() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, Drivers.c_str());
 }
 
+// SDL_Init of the video subsystem, without Xlib's compose table
+// (x11/compose_table.h); whether it started.
+bool StartSdl() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  const TComposeTableSkipped Skipped;
+#endif
+  return SDL_Init(SDL_INIT_VIDEO) == 0;
+}
+
 // The window is presented from its Surface: each rectangle the Surface
 // changed in since the last present (a frame changes the hero's and the
 // marker's squares), and only those, are sent to the screen. On a local X11
@@ -293,7 +303,7 @@ public:
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     InstallErrorHandler();
     SkipUnreachableWayland();
-    Started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    Started = StartSdl();
     // The watcher only now (linux/signals.h).
     int Fds[2];
     if (pipe2(Fds, O_NONBLOCK | O_CLOEXEC) == 0) {

@@ -11,6 +11,8 @@
 // must show every pixel as a 2 x 2 square: the walk alone, and read after
 // every third of its 1500 events, since each read is of four times the
 // pixels (a rectangle a present left out stays wrong until it is read).
+// Besides, what the backend's X11 start leaves undone: the segment's life
+// and the compose table.
 #include "game/game.h"
 #include "platform/sdl/sdl_backend.h"
 #include "tests/script_events.h"
@@ -25,6 +27,7 @@
 #include <sys/shm.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -112,6 +115,46 @@ TEST(ShmSegment, IsMarkedForRemovalFromTheFirst) {
   shmid_ds Info{};
   ASSERT_EQ(shmctl(Segment->Id, IPC_STAT, &Info), 0);
   EXPECT_NE(Info.shm_perm.mode & SHM_DEST, 0u);
+}
+
+// What the process has read from files and sockets (/proc/self/io).
+long long BytesRead() {
+  std::ifstream Io("/proc/self/io");
+  std::string Key;
+  long long Value = -1;
+  while (Io >> Key >> Value)
+    if (Key == "rchar:")
+      return Value;
+  return -1;
+}
+
+// SDL's start reads no compose table (x11/compose_table.h): a 4 MB one of
+// the user's is left unread wherever it is named, and XCOMPOSEFILE is as the
+// user had it afterwards.
+TEST(SdlStart, ReadsNoComposeTable) {
+  const TTempDir Home;
+  const std::string Table = Home.Write(".XCompose", std::string(4 << 20, '#') + "\n");
+  const std::string KeptHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", Home.Path.c_str(), 1);
+  struct {
+    const char* Name;
+    const char* ComposeFile; // XCOMPOSEFILE, or null: unset
+  } const Rows[] = {{"~/.XCompose", nullptr}, {"XCOMPOSEFILE", Table.c_str()}};
+  for (const auto& Row : Rows) {
+    if (Row.ComposeFile)
+      setenv("XCOMPOSEFILE", Row.ComposeFile, 1);
+    else
+      unsetenv("XCOMPOSEFILE");
+    const long long Before = BytesRead();
+    ASSERT_GE(Before, 0) << "no /proc/self/io";
+    { const std::unique_ptr<TBackend> Sdl = MakeSdlBackend(); }
+    EXPECT_LT(BytesRead() - Before, 1 << 20) << Row.Name;
+    const char* After = std::getenv("XCOMPOSEFILE");
+    EXPECT_EQ(std::string(After ? After : "(unset)"), Row.ComposeFile ? Row.ComposeFile : "(unset)")
+        << Row.Name;
+  }
+  unsetenv("XCOMPOSEFILE");
+  setenv("HOME", KeptHome.c_str(), 1);
 }
 
 } // namespace

@@ -27,7 +27,8 @@ void BlockWatchedSignals();
 // thread before a signal ends the program at start-up (it ends the error
 // boxes and waits for them). The watcher is the program's first thread of
 // its own: started after SDL_Init, it keeps glibc's stdio unlocked while
-// Xlib reads its locale files a byte at a time (about 14 ms of CPU a start).
+// Xlib reads its locale files a byte at a time (with the compose table, which
+// x11/compose_table.h now spares it, a thread started before cost 5 ms of CPU).
 void WatchSignals(void (*Stop)(), void (*Leave)());
 // The message loop runs: a signal now calls Stop.
 void SignalsStopLoop();
