@@ -12,7 +12,10 @@
 #   its two loops (SDL_WaitEventTimeout, or SDL_PollEvent then SDL_Delay);
 #   RUNS runs, each row the median.
 # - Start to the first painted frame: the median of LAUNCHES starts, the game
-#   and the minimal program (square, waiting) started together each time.
+#   and the minimal program (square, waiting) started together each time,
+#   with a third start beside them: the minimal program given
+#   XCOMPOSEFILE=/dev/null, the environment the game starts SDL in (SDL's
+#   start then reads no compose table; platform/sdl/x11/compose_table.h).
 # - System calls per idle frame: strace -c -f attached to each program for
 #   STRACE_SECONDS of its frames (a frame every 33 ms).
 # Prints the rows of the benchmark table (ratio game / minimal).
@@ -64,7 +67,9 @@ for _ in $(seq "$launches"); do
     >>"$work/launch-game.txt" & g=$!
   (cd "$out" && DISPLAY=${display[square-wait]} exec ./process_probe 0 192 114 000080 \
     ./minimal_sdl square wait) >>"$work/launch-minimal.txt" & m=$!
-  wait "$g" && wait "$m" || { echo "process: a probe failed" >&2; exit 2; }
+  (cd "$out" && DISPLAY=${display[square-delay]} XCOMPOSEFILE=/dev/null exec ./process_probe 0 \
+    192 114 000080 ./minimal_sdl square wait) >>"$work/launch-minimal-bare.txt" & b=$!
+  wait "$g" && wait "$m" && wait "$b" || { echo "process: a probe failed" >&2; exit 2; }
 done
 for _ in $(seq "$runs"); do
   pids=()
@@ -127,6 +132,10 @@ awk -v g="$gl" -v m="$ml" -v n="$launches" -v check="$check" 'BEGIN {
   printf "| Process: start to first painted frame (median of %d, started together), game vs minimal SDL2 program | %.2f x | <= 1.05 x | %s | %.1f ms | %.1f ms |\n", n, r, ok ? "yes" : "NO", g / 1000, m / 1000
   exit (check == "--check" && !ok) ? 1 : 0
 }' || status=1
+bl=$(awk '{ print $1 }' "$work/launch-minimal-bare.txt" | median)
+awk -v g="$gl" -v m="$bl" 'BEGIN {
+  printf "| Process: the same start, game vs the minimal SDL2 program started without the compose table too (XCOMPOSEFILE=/dev/null, as the game starts SDL) | %.2f x | - | - | %.1f ms | %.1f ms |\n", g / m, g / 1000, m / 1000
+}'
 awk -v g="$game_calls" -v m="$minimal_calls" -v s="$strace_seconds" -v check="$check" 'BEGIN {
   f = s * 1000 / 33; gf = g / f; mf = m / f; ok = gf <= 4
   printf "| Process: system calls per idle frame (strace -f over %d s), game vs the square program (SDL_WaitEventTimeout) | %.2f x | <= 4 calls | %s | %.1f | %.1f |\n", s, gf / mf, ok ? "yes" : "NO", gf, mf
