@@ -5,8 +5,8 @@
 // a window, and Xlib's own (local) input method reads the compose table as
 // it opens: the locale's Compose file under /usr/share/X11/locale (512 KB
 // for en_US.UTF-8), or the user's ~/.XCompose, a byte at a time. That was
-// 5 ms of the 9 ms of CPU SDL_Init took, and 3 to 5 of its 10 to 12 ms on a
-// virtual X server. The table turns key sequences into typed characters;
+// 4 to 5 ms of the 8 to 9 ms of CPU SDL_Init took, and 3 to 5 of its 10 to
+// 12 ms on a virtual X server. The table turns key sequences into typed characters;
 // the game takes no text and no key, so while SDL starts, XCOMPOSEFILE
 // names the empty /dev/null, which Xlib reads instead.
 #pragma once
