@@ -61,14 +61,17 @@ probe() { # PROGRAM SECONDS [PROBE OPTION...]: appends "LAUNCH_US CPU_US SERVER_
     "$s" 192 114 000080 "${cmd[@]}") >>"$work/$p.txt"
 }
 walk=(--press 492 400 --press 202 400)
+# One start of PROGRAM on the display of SERVER's row; appends its probe line to NAME.txt.
+launch() { # SERVER NAME PROGRAM [ARGUMENT...], run in the background
+  local p=$1 f=$2
+  shift 2
+  cd "$out" && DISPLAY=${display[$p]} exec ./process_probe 0 192 114 000080 "$@" >>"$work/$f.txt"
+}
 # Start-up first, on servers that have not served a run yet.
 for _ in $(seq "$launches"); do
-  (cd "$out" && DISPLAY=${display[game-idle]} exec ./process_probe 0 192 114 000080 ./tilewalk) \
-    >>"$work/launch-game.txt" & g=$!
-  (cd "$out" && DISPLAY=${display[square-wait]} exec ./process_probe 0 192 114 000080 \
-    ./minimal_sdl square wait) >>"$work/launch-minimal.txt" & m=$!
-  (cd "$out" && DISPLAY=${display[square-delay]} XCOMPOSEFILE=/dev/null exec ./process_probe 0 \
-    192 114 000080 ./minimal_sdl square wait) >>"$work/launch-minimal-bare.txt" & b=$!
+  launch game-idle launch-game ./tilewalk & g=$!
+  launch square-wait launch-minimal ./minimal_sdl square wait & m=$!
+  XCOMPOSEFILE=/dev/null launch square-delay launch-minimal-bare ./minimal_sdl square wait & b=$!
   wait "$g" && wait "$m" && wait "$b" || { echo "process: a probe failed" >&2; exit 2; }
 done
 for _ in $(seq "$runs"); do

@@ -132,6 +132,7 @@ long long BytesRead() {
 // the user's is left unread wherever it is named, and XCOMPOSEFILE is as the
 // user had it afterwards.
 TEST(SdlStart, ReadsNoComposeTable) {
+  ASSERT_GE(BytesRead(), 0) << "no /proc/self/io";
   const TTempDir Home;
   const std::string Table = Home.Write(".XCompose", std::string(4 << 20, '#') + "\n");
   const std::string KeptHome = std::getenv("HOME") ? std::getenv("HOME") : "";
@@ -146,7 +147,6 @@ TEST(SdlStart, ReadsNoComposeTable) {
     else
       unsetenv("XCOMPOSEFILE");
     const long long Before = BytesRead();
-    ASSERT_GE(Before, 0) << "no /proc/self/io";
     { const std::unique_ptr<TBackend> Sdl = MakeSdlBackend(); }
     EXPECT_LT(BytesRead() - Before, 1 << 20) << Row.Name;
     const char* After = std::getenv("XCOMPOSEFILE");
